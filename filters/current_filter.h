@@ -1,0 +1,74 @@
+// The current filter: the one process-wide record from which the transform
+// steps, the point evaluators and the cascade lookups read the filter in use,
+// and the selection that fills it from a filter matrix.
+#pragma once
+
+#include <cstdint>
+
+#include "filters/wavelet.h"
+#include "host/host_values.h"
+
+// All fields are zero or null at load; every installation writes all 21.
+// The fields are static, so both `CurrentFilter::primal_lowpass` and
+// `current_filter.primal_lowpass` name the same process-wide value.
+struct CurrentFilter {
+    static Wavelet* wavelet;
+    static double* primal_lowpass;
+    static double* dual_lowpass;
+    static double* primal_highpass;  // dual_lowpass_length taps
+    static double* dual_highpass;    // primal_lowpass_length taps
+    static int32_t primal_lowpass_start;
+    static int32_t dual_lowpass_start;
+    static int32_t primal_highpass_start;
+    static int32_t dual_highpass_start;
+    static int32_t primal_lowpass_length;
+    static int32_t dual_lowpass_length;
+    static double* primal_cascade;
+    static double* dual_cascade;
+    static double** left_lowpass_boundary_filters;
+    static double** left_highpass_boundary_filters;
+    static double** right_lowpass_boundary_filters;
+    static double** right_highpass_boundary_filters;
+    static double** left_boundary_cascades;
+    static double** right_boundary_cascades;
+    static int32_t primal_highpass_negated;
+    static int32_t dual_highpass_negated;
+};
+extern CurrentFilter current_filter;
+
+// Makes w current: the orthonormal rule for kind 1 (one filter serves both
+// sides), the biorthogonal rule for kind 2.
+void install_filter(Wavelet* w);
+
+// Finds or creates the object of filter matrix F (one column: orthonormal
+// taps; two columns: primal and dual low-pass) with first-tap offsets O and
+// high-pass negation flags S (1 x columns-of-F each) and installs it. Null,
+// with nothing changed, when the request is not a filter the library can make.
+Wavelet* select_filter(const aMatrix* F, const aMatrix* O, const aMatrix* S);
+
+// select_filter with the offsets given and flags of zero.
+Wavelet* select_filter_offsets(const aMatrix* F, const aMatrix* O);
+
+// select_filter with the offsets and flags of the built-in filter that F
+// equals, or zeros when it equals none.
+Wavelet* select_filter_default(KivCallContext* ctx, const aMatrix* F);
+
+// The offsets and flags that select_filter_default uses, as 1 x c rows
+// (c = F's column count, 1 or 2) over the record's own values; the rows point
+// into the record, so it is not copied. False for any other column count.
+struct FilterParams {
+    double offsets[2] = {0.0, 0.0};
+    double flags[2] = {0.0, 0.0};
+    aMatrix offset_row{};
+    aMatrix flag_row{};
+
+    FilterParams() = default;
+    FilterParams(const FilterParams&) = delete;
+    FilterParams& operator=(const FilterParams&) = delete;
+};
+bool default_filter_params(const aMatrix* F, FilterParams* out);
+
+// Scaling-function samples of the current filter by grid index t (point
+// t/32); 0.0 outside the table.
+double primal_cascade_value(int32_t t);
+double dual_cascade_value(int32_t t);
