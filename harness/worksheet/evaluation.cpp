@@ -1,0 +1,160 @@
+#include "harness/worksheet/evaluation.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "host/value_helpers.h"
+
+namespace {
+Evaluated problem(std::string why) { return {nullptr, std::move(why)}; }
+
+Evaluated evaluate_matrix(const Expression& e, const PackLoader& pack, TestHost& host) {
+    size_t rows = e.rows.size();
+    size_t cols = rows ? e.rows[0].size() : 0;
+    std::vector<std::vector<double>> re(rows, std::vector<double>(cols));
+    std::vector<std::vector<double>> im(rows, std::vector<double>(cols));
+    bool complex = false;
+    for (size_t r = 0; r < rows; ++r)
+        for (size_t c = 0; c < cols; ++c) {
+            Evaluated element = evaluate(e.rows[r][c], pack, host);
+            if (!element.value) return element;
+            if (element.value->tag != TAG_SCALAR)
+                return problem("matrix elements must be numbers");
+            auto* s = static_cast<aComplex*>(element.value);
+            re[r][c] = s->re;
+            im[r][c] = s->im;
+            complex = complex || s->im != 0.0;
+        }
+    return {complex ? host.complex_matrix(re, im) : host.matrix(re), {}};
+}
+
+Evaluated evaluate_call(const Expression& e, const PackLoader& pack, TestHost& host) {
+    const PackFunction* function = pack.find(e.text);
+    if (!function) return problem("no function named " + e.text);
+    std::vector<Anyval*> values;
+    for (const Expression& argument : e.arguments) {
+        Evaluated v = evaluate(argument, pack, host);
+        if (!v.value) return v;
+        values.push_back(v.value);
+    }
+    Anyval* result = pack.call(host.context(), *function, values);
+    if (!result)
+        return problem(e.text + " takes " + std::to_string(function->arity) + " arguments");
+    return {result, {}};
+}
+
+std::string number(double x) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.17g", x);
+    // Shortest text that reads back exactly.
+    for (int digits = 1; digits < 17; ++digits) {
+        char shorter[32];
+        std::snprintf(shorter, sizeof shorter, "%.*g", digits, x);
+        if (std::strtod(shorter, nullptr) == x) return shorter;
+    }
+    return buffer;
+}
+
+std::string complex_text(double re, double im) {
+    if (im == 0.0) return number(re);
+    std::string imaginary = number(im) + "i";
+    if (re == 0.0) return imaginary;
+    return number(re) + (im < 0 ? "" : "+") + imaginary;
+}
+
+std::string json_number(double x) {
+    if (x != x) return "\"NaN\"";
+    if (x > 1.7976931348623157e308) return "\"Infinity\"";
+    if (x < -1.7976931348623157e308) return "\"-Infinity\"";
+    return number(x);
+}
+
+std::string json_string(const char* text) {
+    std::string out = "\"";
+    for (const char* p = text; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+            out += buffer;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+template <typename Element, typename Scalar>
+std::string format_array(const aMatrix* m, Element element, Scalar scalar, const char* open,
+                         const char* row_sep, const char* col_sep, const char* close,
+                         bool rows_bracketed) {
+    std::string out = open;
+    for (int r = 0; r < m->rows; ++r) {
+        if (r) out += row_sep;
+        if (rows_bracketed) out += "[";
+        for (int c = 0; c < m->cols; ++c) {
+            if (c) out += col_sep;
+            int index = c * m->ld + r;
+            if (is_nested_element(m->re, index))
+                out += element(nested_value(m->re, index));
+            else
+                out += scalar(matrix_real(m, r, c), matrix_imag(m, r, c));
+        }
+        if (rows_bracketed) out += "]";
+    }
+    return out + close;
+}
+}  // namespace
+
+Evaluated evaluate(const Expression& e, const PackLoader& pack, TestHost& host) {
+    switch (e.type) {
+        case Expression::Type::number: return {host.scalar(e.re, e.im), {}};
+        case Expression::Type::string: return {host.string(e.text.c_str()), {}};
+        case Expression::Type::matrix: return evaluate_matrix(e, pack, host);
+        case Expression::Type::call: return evaluate_call(e, pack, host);
+    }
+    return problem("unknown expression");
+}
+
+std::string format_text(const Anyval* value) {
+    switch (value->tag) {
+        case TAG_ERROR:
+            return std::string("error: ") + error_text(value) + " (position " +
+                   std::to_string(error_position(value)) + ")";
+        case TAG_SCALAR: {
+            auto* s = static_cast<const aComplex*>(value);
+            return complex_text(s->re, s->im);
+        }
+        case TAG_STRING: return json_string(static_cast<const aString*>(value)->text);
+        case TAG_ARRAY:
+            return format_array(static_cast<const aMatrix*>(value), format_text, complex_text,
+                                "[", "; ", ", ", "]", false);
+        default: return "<function>";
+    }
+}
+
+std::string format_json(const Anyval* value) {
+    switch (value->tag) {
+        case TAG_ERROR:
+            return "{\"error\": " + json_string(error_text(value)) +
+                   ", \"position\": " + std::to_string(error_position(value)) + "}";
+        case TAG_SCALAR: {
+            auto* s = static_cast<const aComplex*>(value);
+            if (s->im == 0.0) return json_number(s->re);
+            return "{\"re\": " + json_number(s->re) + ", \"im\": " + json_number(s->im) + "}";
+        }
+        case TAG_STRING: return json_string(static_cast<const aString*>(value)->text);
+        case TAG_ARRAY: {
+            auto scalar = [](double re, double im) {
+                if (im == 0.0) return json_number(re);
+                return "{\"re\": " + json_number(re) + ", \"im\": " + json_number(im) + "}";
+            };
+            return format_array(static_cast<const aMatrix*>(value), format_json, scalar, "[",
+                                ", ", ", ", "]", true);
+        }
+        default: return "\"<function>\"";
+    }
+}

@@ -1,0 +1,18 @@
+// Worksheet expressions: nested calls of registered functions over literals.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct Expression {
+    enum class Type { number, string, matrix, call } type;
+    double re = 0.0;
+    double im = 0.0;
+    std::string text;                               // string contents or function name
+    std::vector<std::vector<Expression>> rows;      // matrix literal
+    std::vector<Expression> arguments;              // call
+};
+
+// Parses one expression; on failure answers false and says why in *error.
+bool parse_expression(const std::string& source, Expression* out, std::string* error);

@@ -1,0 +1,71 @@
+// Floating-point guards of every entry frame.
+//
+// Arithmetic runs in SSE2 and the 32-bit libm in x87, so both units get the
+// same setting: invalid operation, division by zero and overflow trapped;
+// denormal, underflow and precision masked. The caller's settings come back
+// on every exit, also when a trap unwinds through the frame.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+
+constexpr uint16_t FPU_GUARD_CONTROL_WORD = 0x0372;
+
+// MXCSR with the three traps unmasked and the other three masked.
+constexpr uint32_t MXCSR_GUARD_MASKS = 0x1900;
+constexpr uint32_t MXCSR_MASK_BITS = 0x1F80;
+constexpr uint32_t MXCSR_FLAG_BITS = 0x003F;
+
+inline uint16_t read_x87_control_word() {
+    uint16_t cw;
+    __asm__ volatile("fnstcw %0" : "=m"(cw));
+    return cw;
+}
+inline void load_x87_control_word(uint16_t cw) { __asm__ volatile("fldcw %0" : : "m"(cw)); }
+inline uint32_t read_mxcsr() {
+    uint32_t v;
+    __asm__ volatile("stmxcsr %0" : "=m"(v));
+    return v;
+}
+inline void load_mxcsr(uint32_t v) { __asm__ volatile("ldmxcsr %0" : : "m"(v)); }
+
+class FpuControlGuard {
+public:
+    FpuControlGuard() : saved_cw_(0), saved_mxcsr_(0) {
+        __asm__ volatile("fnclex");
+        saved_cw_ = read_x87_control_word();
+        saved_mxcsr_ = read_mxcsr();
+        load_x87_control_word(FPU_GUARD_CONTROL_WORD);
+        load_mxcsr((saved_mxcsr_ & ~(MXCSR_MASK_BITS | MXCSR_FLAG_BITS)) | MXCSR_GUARD_MASKS);
+    }
+    ~FpuControlGuard() { restore(); }
+    FpuControlGuard(const FpuControlGuard&) = delete;
+    FpuControlGuard& operator=(const FpuControlGuard&) = delete;
+
+    // Reinitialises both units and reloads the caller's settings.
+    void restore() const {
+        __asm__ volatile("fninit");
+        load_x87_control_word(saved_cw_);
+        load_mxcsr(saved_mxcsr_);
+    }
+
+private:
+    uint16_t saved_cw_;
+    uint32_t saved_mxcsr_;
+};
+
+// Waits for the x87 unit on the way out, so that an exception still pending
+// is raised while the frame's catch clauses apply.
+class FpuWaitGuard {
+public:
+    FpuWaitGuard() = default;
+    ~FpuWaitGuard() noexcept(false) {
+        // While unwinding, a second exception would end the process: drop it.
+        if (std::uncaught_exceptions() > 0)
+            __asm__ volatile("fnclex");
+        else
+            __asm__ volatile("fwait");
+    }
+    FpuWaitGuard(const FpuWaitGuard&) = delete;
+    FpuWaitGuard& operator=(const FpuWaitGuard&) = delete;
+};

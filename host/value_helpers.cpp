@@ -1,0 +1,133 @@
+#include "host/value_helpers.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "host/error_texts.h"
+#include "host/integer_checks.h"
+
+bool is_real_array(const Anyval* value) {
+    if (!value || value->tag != TAG_ARRAY) return false;
+    const aMatrix* m = static_cast<const aMatrix*>(value);
+    if (!m->im) return true;
+    for (int c = 0; c < m->cols; ++c)
+        for (int r = 0; r < m->rows; ++r)
+            if (signalling_differ(m->im[c * m->ld + r], 0.0)) return false;
+    return true;
+}
+
+void plane_store_element(double* plane, int stride, int row, int column, double value) {
+    if (plane) plane[column * stride + row] = value;
+}
+
+void plane_store_element_lazy(double** plane, int stride, int row, int column, uint32_t bytes,
+                              double value) {
+    if (!*plane) {
+        if (signalling_equal(value, 0.0)) return;
+        size_t count = bytes / sizeof(double);
+        double* fresh = static_cast<double*>(std::calloc(count ? count : 1, sizeof(double)));
+        if (!fresh) return;
+        *plane = fresh;
+    }
+    (*plane)[column * stride + row] = value;
+}
+
+void matrix_set_real(aMatrix* m, int row, int column, double value) {
+    plane_store_element_lazy(&m->re, m->ld, row, column, m->bytes, value);
+}
+
+void matrix_set_complex(aMatrix* m, int row, int column, double re, double im) {
+    plane_store_element_lazy(&m->re, m->ld, row, column, m->bytes, re);
+    plane_store_element_lazy(&m->im, m->ld, row, column, m->bytes, im);
+}
+
+void matrix_set_flags(aMatrix* m, uint32_t mask, bool flag) {
+    m->flags = (m->flags & ~mask) | (flag ? mask : 0u);
+}
+
+void matrix_mark_nested(aMatrix* m) {
+    m->refcount += 1;
+    matrix_set_flags(m, MATRIX_IS_NESTED, true);
+}
+
+void matrix_set_nested(aMatrix* m, int row, int column, Anyval* inner) {
+    matrix_set_flags(m, MATRIX_HOLDS_NESTED, true);
+    if (inner->tag == TAG_ARRAY) matrix_mark_nested(static_cast<aMatrix*>(inner));
+    if (!m->re) {
+        size_t count = m->bytes / sizeof(double);
+        m->re = static_cast<double*>(std::calloc(count ? count : 1, sizeof(double)));
+        if (!m->re) return;
+    }
+    uint32_t words[2] = {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inner)), NESTED_MARK};
+    std::memcpy(&m->re[column * m->ld + row], words, sizeof words);
+}
+
+double** column_pointers(const aMatrix* m) {
+    int cols = m->cols > 0 ? m->cols : 0;
+    double** columns = static_cast<double**>(std::malloc((cols ? cols : 1) * sizeof(double*)));
+    if (!columns) return nullptr;
+    for (int c = 0; c < cols; ++c) columns[c] = m->re ? m->re + c * m->ld : nullptr;
+    return columns;
+}
+
+Anyval* scalar_to_matrix(KivCallContext* context, const aComplex* scalar) {
+    double* re = static_cast<double*>(std::malloc(sizeof(double)));
+    if (!re) return mkError(context, error_message(ERR_OUT_OF_MEMORY), 0, 0);
+    *re = 0.0;
+    double* im = nullptr;
+    if (signalling_differ(scalar->im, 0.0)) {
+        im = static_cast<double*>(std::malloc(sizeof(double)));
+        if (!im) {
+            std::free(re);
+            return mkError(context, error_message(ERR_OUT_OF_MEMORY), 0, 0);
+        }
+        *im = 0.0;
+    }
+    Anyval* made = aMatrix::mk(context->allocator, 1, 1, re, im, sizeof(double));
+    if (made->tag == TAG_ARRAY) {
+        aMatrix* m = static_cast<aMatrix*>(made);
+        if (im)
+            matrix_set_complex(m, 0, 0, scalar->re, scalar->im);
+        else
+            matrix_set_real(m, 0, 0, scalar->re);
+    }
+    return made;
+}
+
+const char* copy_packet_table_entry(KivCallContext* context, uint32_t low_word,
+                                    uint32_t high_word, aMatrix** out) {
+    if (high_word != NESTED_MARK) return error_message(ERR_INVALID_PACKET_TABLE);
+    const Anyval* inner = reinterpret_cast<const Anyval*>(static_cast<uintptr_t>(low_word));
+    if (inner->tag != TAG_ARRAY) return "must be array";
+    const aMatrix* source = static_cast<const aMatrix*>(inner);
+    aMatrix* copy = new_real_matrix(context, source->rows, source->cols, false);
+    if (!copy) return error_message(ERR_OUT_OF_MEMORY);
+    for (int c = 0; c < source->cols; ++c)
+        for (int r = 0; r < source->rows; ++r)
+            copy->re[c * copy->ld + r] = matrix_real(source, r, c);
+    *out = copy;
+    return nullptr;
+}
+
+aMatrix* new_real_matrix(KivCallContext* context, int rows, int cols, bool zeroed) {
+    size_t count = static_cast<size_t>(rows) * static_cast<size_t>(cols);
+    size_t bytes = count * sizeof(double);
+    if (cols != 0 && bytes / cols / sizeof(double) != static_cast<size_t>(rows)) return nullptr;
+    if (bytes > 0xFFFFFFF0u) return nullptr;
+    double* plane = static_cast<double*>(zeroed ? std::calloc(count ? count : 1, sizeof(double))
+                                                : std::malloc(bytes ? bytes : sizeof(double)));
+    if (!plane) return nullptr;
+    Anyval* made = aMatrix::mk(context->allocator, rows, cols, plane, nullptr,
+                               static_cast<uint32_t>(bytes));
+    return static_cast<aMatrix*>(made);
+}
+
+aComplex* new_host_scalar(KivCallContext* context, double re, double im) {
+    aComplex* scalar = nullptr;
+    allocator_new_scalar(context->allocator, &scalar);
+    if (!scalar) return nullptr;
+    scalar->tag = TAG_SCALAR;
+    scalar->re = re;
+    scalar->im = im;
+    return scalar;
+}

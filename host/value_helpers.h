@@ -1,0 +1,61 @@
+// Building and filling host arrays element by element.
+//
+// Two host rules live here: a missing data plane reads as zeros, and an
+// element may hold a nested value (its address in the low word, all ones in
+// the high word).
+#pragma once
+
+#include "host/host_values.h"
+
+bool is_real_array(const Anyval* value);
+
+void plane_store_element(double* plane, int stride, int row, int column, double value);
+void plane_store_element_lazy(double** plane, int stride, int row, int column,
+                              uint32_t bytes, double value);
+
+void matrix_set_real(aMatrix* m, int row, int column, double value);
+void matrix_set_complex(aMatrix* m, int row, int column, double re, double im);
+void matrix_set_flags(aMatrix* m, uint32_t mask, bool flag);
+void matrix_mark_nested(aMatrix* m);
+void matrix_set_nested(aMatrix* m, int row, int column, Anyval* inner);
+
+// Entry c is the start of column c of the real plane (null entries when there
+// is none); null when the allocation fails. The caller frees it.
+double** column_pointers(const aMatrix* m);
+
+// A new 1 x 1 array holding the scalar, or an error value.
+Anyval* scalar_to_matrix(KivCallContext* context, const aComplex* scalar);
+
+// Copies the array held by a nested element into a new array (real part
+// only). Answers an error text, or null on success.
+const char* copy_packet_table_entry(KivCallContext* context, uint32_t low_word,
+                                    uint32_t high_word, aMatrix** out);
+
+// Raw words of an element, for nested values.
+struct ElementWords {
+    uint32_t low;
+    uint32_t high;
+};
+inline ElementWords element_words(const double* plane, int index) {
+    ElementWords words;
+    __builtin_memcpy(&words, &plane[index], sizeof words);
+    return words;
+}
+inline bool is_nested_element(const double* plane, int index) {
+    return plane && element_words(plane, index).high == NESTED_MARK;
+}
+inline Anyval* nested_value(const double* plane, int index) {
+    return reinterpret_cast<Anyval*>(static_cast<uintptr_t>(element_words(plane, index).low));
+}
+
+// Element (row, column) of the real plane, zero when the plane is missing.
+inline double matrix_real(const aMatrix* m, int row, int column) {
+    return m->re ? m->re[column * m->ld + row] : 0.0;
+}
+inline double matrix_imag(const aMatrix* m, int row, int column) {
+    return m->im ? m->im[column * m->ld + row] : 0.0;
+}
+
+// A new rows x cols real host array on a plane of the pack's allocation,
+// zeroed when `zeroed`. Null (nothing allocated) when storage runs out.
+aMatrix* new_real_matrix(KivCallContext* context, int rows, int cols, bool zeroed = true);
