@@ -54,6 +54,16 @@ private:
     uint32_t saved_mxcsr_;
 };
 
+// Raises a floating-point fault that the processor only recorded: where the
+// three faults trap (a native processor) they never get here; where they do
+// not (an emulated one) their status flags are all that is left of them.
+// Invalid operation wins over division by zero, which wins over overflow.
+void raise_recorded_fault();
+
+// Raises the invalid-operation fault at once: for the places where a NaN must
+// end the call whether or not the processor traps it.
+[[noreturn]] void raise_invalid_operation();
+
 // Waits for the x87 unit on the way out, so that an exception still pending
 // is raised while the frame's catch clauses apply.
 class FpuWaitGuard {
@@ -61,10 +71,12 @@ public:
     FpuWaitGuard() = default;
     ~FpuWaitGuard() noexcept(false) {
         // While unwinding, a second exception would end the process: drop it.
-        if (std::uncaught_exceptions() > 0)
+        if (std::uncaught_exceptions() > 0) {
             __asm__ volatile("fnclex");
-        else
-            __asm__ volatile("fwait");
+            return;
+        }
+        __asm__ volatile("fwait");
+        raise_recorded_fault();
     }
     FpuWaitGuard(const FpuWaitGuard&) = delete;
     FpuWaitGuard& operator=(const FpuWaitGuard&) = delete;

@@ -3,14 +3,16 @@
 #include <cmath>
 
 #include "host/error_texts.h"
+#include "host/fpu_guards.h"
 
 bool signalling_equal(double a, double b) {
-    // Ordered comparisons raise the invalid-operation trap on a NaN.
-    return a <= b && a >= b;
+    if (std::isnan(a) || std::isnan(b)) raise_invalid_operation();
+    return a == b;
 }
 
 namespace {
 const char* check_integer_range(double x, double low, double high) {
+    if (std::isnan(x)) raise_invalid_operation();
     if (signalling_differ(std::floor(x), x)) return error_message(ERR_MUST_BE_INTEGER);
     if (x > high) return error_message(ERR_INVALID_LEVEL);
     if (x < low) return error_message(ERR_INVALID_LEVEL);

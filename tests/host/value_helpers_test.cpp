@@ -1,0 +1,94 @@
+#include "host/value_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "tests/support/host_expectations.h"
+
+TEST(IsRealArray, ByTagAndImaginaryPlane) {
+    TestHost host;
+    EXPECT_TRUE(is_real_array(host.matrix({{1, 2}})));
+    EXPECT_TRUE(is_real_array(host.empty_matrix(0, 3)));
+    EXPECT_TRUE(is_real_array(host.empty_matrix(3, 0)));
+    EXPECT_TRUE(is_real_array(host.complex_matrix({{1, 2}}, {{0, 0}})));
+    EXPECT_FALSE(is_real_array(host.complex_matrix({{1, 2}}, {{0, 1e-300}})));
+    EXPECT_FALSE(is_real_array(host.scalar(1)));
+    EXPECT_FALSE(is_real_array(host.string("x")));
+}
+
+TEST(LazyStore, AllocatesAZeroedPlaneOnlyForNonzeroValues) {
+    TestHost host;
+    aMatrix* m = host.empty_matrix(2, 3);
+    matrix_set_real(m, 1, 1, 0.0);
+    EXPECT_EQ(m->re, nullptr);
+    matrix_set_real(m, 1, 2, 2.5);
+    ASSERT_NE(m->re, nullptr);
+    EXPECT_EQ(matrix_rows(m), (std::vector<std::vector<double>>{{0, 0, 0}, {0, 0, 2.5}}));
+    matrix_set_complex(m, 0, 0, 1.0, 0.0);
+    EXPECT_EQ(m->im, nullptr);
+    matrix_set_complex(m, 0, 1, 0.0, -1.0);
+    ASSERT_NE(m->im, nullptr);
+    EXPECT_EQ(m->im[2], -1.0);
+    double* plane = nullptr;
+    plane_store_element(plane, 2, 0, 0, 1.0);  // no plane: nothing happens
+    EXPECT_EQ(plane, nullptr);
+}
+
+TEST(ScalarToMatrix, ImaginaryPlaneOnlyForComplexScalars) {
+    TestHost host;
+    Anyval* real = scalar_to_matrix(host.context(), host.scalar(3));
+    ASSERT_ARRAY(real, 1, 1);
+    EXPECT_EQ(static_cast<aMatrix*>(real)->im, nullptr);
+    EXPECT_EQ(static_cast<aMatrix*>(real)->re[0], 3.0);
+    Anyval* complex = scalar_to_matrix(host.context(), host.scalar(3, 4));
+    ASSERT_ARRAY(complex, 1, 1);
+    EXPECT_EQ(static_cast<aMatrix*>(complex)->re[0], 3.0);
+    EXPECT_EQ(static_cast<aMatrix*>(complex)->im[0], 4.0);
+}
+
+TEST(NestedElements, StoreTheAddressAndMarkBothArrays) {
+    TestHost host;
+    aMatrix* table = host.empty_matrix(2, 1);
+    aMatrix* inner = host.matrix({{7}});
+    matrix_set_nested(table, 1, 0, inner);
+    matrix_set_nested(table, 0, 0, inner);
+    EXPECT_EQ(inner->refcount, 2);
+    EXPECT_TRUE(inner->flags & MATRIX_IS_NESTED);
+    EXPECT_TRUE(table->flags & MATRIX_HOLDS_NESTED);
+    ASSERT_TRUE(is_nested_element(table->re, 1));
+    EXPECT_EQ(element_words(table->re, 1).high, NESTED_MARK);
+    EXPECT_EQ(nested_value(table->re, 1), inner);
+    matrix_set_flags(table, MATRIX_HOLDS_NESTED, false);
+    EXPECT_FALSE(table->flags & MATRIX_HOLDS_NESTED);
+}
+
+TEST(CopyPacketTableEntry, CopiesRealPartsAndRefusesOthers) {
+    TestHost host;
+    KivCallContext* c = host.context();
+    aMatrix* inner = host.complex_matrix({{1, 2}, {3, 4}}, {{9, 9}, {9, 9}});
+    aMatrix* copy = nullptr;
+    uint32_t address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(inner));
+    EXPECT_EQ(copy_packet_table_entry(c, address, NESTED_MARK, &copy), nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(matrix_rows(copy), (std::vector<std::vector<double>>{{1, 2}, {3, 4}}));
+    EXPECT_EQ(copy->im, nullptr);
+    EXPECT_STREQ(copy_packet_table_entry(c, address, 0, &copy), "invalid packet table");
+    uint32_t text = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(host.string("s")));
+    EXPECT_STREQ(copy_packet_table_entry(c, text, NESTED_MARK, &copy), "must be array");
+    uint32_t empty = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(host.empty_matrix(2, 1)));
+    EXPECT_EQ(copy_packet_table_entry(c, empty, NESTED_MARK, &copy), nullptr);
+    EXPECT_EQ(matrix_rows(copy), (std::vector<std::vector<double>>{{0}, {0}}));
+}
+
+TEST(ColumnPointers, PointIntoTheRealPlane) {
+    TestHost host;
+    aMatrix* m = host.matrix({{1, 2, 3}, {4, 5, 6}});
+    double** columns = column_pointers(m);
+    ASSERT_NE(columns, nullptr);
+    EXPECT_EQ(columns[2][1], 6.0);
+    std::free(columns);
+    columns = column_pointers(host.empty_matrix(2, 2));
+    EXPECT_EQ(columns[1], nullptr);
+    std::free(columns);
+}
