@@ -1,0 +1,191 @@
+#include "transforms/packet_geometry.h"
+
+#include <cstdlib>
+
+namespace {
+
+// n >> s, also for shifts of 32 and more.
+uint32_t shift_right(uint32_t n, uint32_t s) { return s < 32 ? n >> s : 0; }
+
+// The child half of a part of length m: floor(m/2) on the high-pass
+// branch, ceil(m/2) on the low-pass one.
+uint32_t half(uint32_t m, bool highpass) { return highpass ? m >> 1 : m - (m >> 1); }
+
+bool bit(uint32_t x, uint32_t t) { return t < 32 && ((x >> t) & 1u); }
+
+// Path bits above bit 31 are clear: those splits all take the low-pass
+// half, which reaches its fixed point (0 or 1) within 32 halvings.
+uint32_t skip_high_splits(uint32_t& m, uint32_t level) {
+    uint32_t t = level;
+    while (t > 32 && m > 1) {
+        m = half(m, false);
+        --t;
+    }
+    return t < 32 ? t : 32;
+}
+
+// (4^level - 1)/3: the number of nodes above a level of a quad tree.
+uint64_t quad_nodes_above(uint32_t level) {
+    return level >= 32 ? ~uint64_t{0} / 3 : ((uint64_t{1} << (2 * level)) - 1) / 3;
+}
+
+template <typename T>
+bool allocate(uint64_t count, T** out) {
+    const uint64_t bytes = count * sizeof(T);
+    *out = bytes <= SIZE_MAX / 2 ? static_cast<T*>(std::malloc(static_cast<size_t>(bytes))) : nullptr;
+    return *out != nullptr;
+}
+
+}  // namespace
+
+uint32_t floor_log2(uint32_t n) { return n < 2 ? 0 : 31 - static_cast<uint32_t>(__builtin_clz(n)); }
+
+uint32_t floor_log4(uint32_t n) { return floor_log2(n) / 2; }
+
+bool level_ok(uint32_t n, uint32_t m, uint32_t level) {
+    return level <= floor_log2(n) && (m == 1 || level <= floor_log2(m));
+}
+
+bool divisible_by_pow2(uint32_t n, uint32_t m, uint32_t level) {
+    const uint32_t mask = level >= 32 ? ~0u : (1u << level) - 1;
+    return (n & mask) == 0 && (m == 1 || (m & mask) == 0);
+}
+
+bool interval_level_ok(uint32_t n, uint32_t m, uint32_t level, uint32_t filter_length) {
+    if (!divisible_by_pow2(n, m, level))
+        return false;
+    // The length of the data at the last level to be transformed.
+    auto last = [level](uint32_t size) -> uint64_t {
+        return level == 0 ? uint64_t{size} * 2 : shift_right(size, level - 1);
+    };
+    return last(n) >= filter_length && (m == 1 || last(m) >= filter_length);
+}
+
+uint32_t subband_length(uint32_t n, uint32_t k, uint32_t level) {
+    const uint32_t g = k ^ (k >> 1);
+    uint32_t m = n;
+    for (uint32_t t = skip_high_splits(m, level); t-- > 0;)
+        m = half(m, bit(g, t));
+    return m;
+}
+
+uint32_t subband_offset(uint32_t n, uint32_t k, uint32_t level) {
+    const uint32_t g = k ^ (k >> 1);
+    uint32_t m = n;
+    uint32_t offset = 0;
+    for (uint32_t t = skip_high_splits(m, level); t-- > 0;) {
+        const bool highpass = bit(g, t);
+        if (bit(k, t))  // second child: skip the first
+            offset += half(m, !highpass);
+        m = half(m, highpass);
+    }
+    return offset;
+}
+
+bool make_packet_tree_1d(uint32_t n, uint32_t levels, uint32_t** lengths, uint32_t** offsets) {
+    const uint64_t count = levels >= 63 ? ~uint64_t{0} : (uint64_t{2} << levels) - 1;
+    uint32_t* len = nullptr;
+    uint32_t* off = nullptr;
+    if (!allocate(count, &len) || !allocate(count, &off)) {
+        std::free(len);
+        return false;
+    }
+    len[0] = n;
+    off[0] = 0;
+    for (uint32_t l = 0; l < levels; ++l) {
+        const uint32_t first_node = (1u << l) - 1;
+        uint32_t running = 0;
+        for (uint32_t j = 0; j < (1u << l); ++j) {
+            const uint32_t p = first_node + j;
+            const uint32_t first = half(len[p], j & 1u);
+            len[2 * p + 1] = first;
+            off[2 * p + 1] = running;
+            running += first;
+            len[2 * p + 2] = len[p] - first;
+            off[2 * p + 2] = running;
+            running += len[p] - first;
+        }
+    }
+    *lengths = len;
+    *offsets = off;
+    return true;
+}
+
+void free_packet_tree_1d(uint32_t* lengths, uint32_t* offsets) {
+    std::free(lengths);
+    std::free(offsets);
+}
+
+bool make_packet_tree_2d(uint32_t rows, uint32_t cols, uint32_t levels, uint32_t** row_lengths,
+                         uint32_t** row_offsets, uint32_t** col_lengths, uint32_t** col_offsets) {
+    const uint64_t count = quad_nodes_above(levels + 1);
+    uint32_t* arrays[4] = {nullptr, nullptr, nullptr, nullptr};
+    for (uint32_t*& a : arrays) {
+        if (!allocate(count, &a)) {
+            for (uint32_t* b : arrays)
+                std::free(b);
+            return false;
+        }
+    }
+    uint32_t* rlen = arrays[0];
+    uint32_t* roff = arrays[1];
+    uint32_t* clen = arrays[2];
+    uint32_t* coff = arrays[3];
+    rlen[0] = rows;
+    roff[0] = 0;
+    clen[0] = cols;
+    coff[0] = 0;
+    for (uint32_t l = 0; l < levels; ++l) {
+        for (uint32_t i = 0; i < (1u << l); ++i) {
+            for (uint32_t j = 0; j < (1u << l); ++j) {
+                const uint32_t p = quad_node_index(i, j, l);
+                const uint32_t r1 = half(rlen[p], i & 1u);
+                const uint32_t c1 = half(clen[p], j & 1u);
+                const uint32_t r[2] = {r1, rlen[p] - r1};
+                const uint32_t c[2] = {c1, clen[p] - c1};
+                for (uint32_t a = 0; a < 2; ++a) {
+                    for (uint32_t b = 0; b < 2; ++b) {
+                        const uint32_t child = 4 * p + 1 + 2 * a + b;
+                        rlen[child] = r[a];
+                        roff[child] = roff[p] + (a ? r1 : 0);
+                        clen[child] = c[b];
+                        coff[child] = coff[p] + (b ? c1 : 0);
+                    }
+                }
+            }
+        }
+    }
+    *row_lengths = rlen;
+    *row_offsets = roff;
+    *col_lengths = clen;
+    *col_offsets = coff;
+    return true;
+}
+
+void free_packet_tree_2d(uint32_t* row_lengths, uint32_t* row_offsets, uint32_t* col_lengths,
+                         uint32_t* col_offsets) {
+    std::free(row_lengths);
+    std::free(row_offsets);
+    std::free(col_lengths);
+    std::free(col_offsets);
+}
+
+uint32_t quad_node_index(uint32_t i, uint32_t j, uint32_t level) {
+    uint32_t interleaved = 0;
+    for (uint32_t t = 0; t < 16; ++t)
+        interleaved |= ((i >> t) & 1u) << (2 * t + 1) | ((j >> t) & 1u) << (2 * t);
+    return static_cast<uint32_t>(quad_nodes_above(level)) + interleaved;
+}
+
+QuadNodePosition quad_node_position(uint32_t node) {
+    // floor(log4(3p + 1)), in 64 bits since 3p + 1 may pass 2^32.
+    const uint64_t x = uint64_t{3} * node + 1;
+    const uint32_t level = (63 - static_cast<uint32_t>(__builtin_clzll(x))) / 2;
+    const uint32_t rest = node - static_cast<uint32_t>(quad_nodes_above(level));
+    QuadNodePosition pos{0, 0, static_cast<uint16_t>(level)};
+    for (uint32_t t = 0; t < 16; ++t) {
+        pos.j = static_cast<uint16_t>(pos.j | ((rest >> (2 * t)) & 1u) << t);
+        pos.i = static_cast<uint16_t>(pos.i | ((rest >> (2 * t + 1)) & 1u) << t);
+    }
+    return pos;
+}

@@ -1,0 +1,6 @@
+// The wavelet and packet transforms: packet geometry, packet tables, the
+// one-level filter-bank steps and the transforms built on them.
+#pragma once
+
+#include "transforms/packet_geometry.h"
+#include "transforms/packet_table.h"
