@@ -17,10 +17,12 @@ struct FunctionRecord {
 static_assert(sizeof(FunctionRecord) == 28);
 static_assert(offsetof(FunctionRecord, name) == 12 && offsetof(FunctionRecord, entry) == 20);
 
-extern "C++" {
 extern PACK_EXPORT FunctionRecord theKiv[];
 extern PACK_EXPORT const int32_t numFuncs;
 extern const Guid pack_guid;
+
+// The host looks these up by their plain names.
+extern "C" {
 PACK_EXPORT int DllRegisterServer();
 PACK_EXPORT int DllUnregisterServer();
 PACK_EXPORT int DllMain(void* module, uint32_t reason, void* reserved);
