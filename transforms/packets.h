@@ -2,5 +2,6 @@
 // one-level filter-bank steps and the transforms built on them.
 #pragma once
 
+#include "transforms/filter_steps.h"
 #include "transforms/packet_geometry.h"
 #include "transforms/packet_table.h"

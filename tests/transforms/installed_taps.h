@@ -1,0 +1,75 @@
+// Filters for the step tests, installed straight into the current filter
+// from taps held by the test, so the steps are tested apart from selection.
+#pragma once
+
+#include <cmath>
+#include <vector>
+
+#include "filters/current_filter.h"
+
+struct Taps {
+    std::vector<double> taps;
+    int start;
+};
+
+// High-pass from low-pass: reversed, alternate taps negated from
+// (len/2) mod 2; indices a..b of the low-pass become 1-b..1-a.
+inline Taps highpass_of(const Taps& low) {
+    const int len = static_cast<int>(low.taps.size());
+    Taps high{std::vector<double>(low.taps.rbegin(), low.taps.rend()),
+              1 - (low.start + len - 1)};
+    for (int j = (len / 2) % 2; j < len; j += 2)
+        high.taps[j] = -high.taps[j];
+    return high;
+}
+
+// A filter pair held for the length of a test and installed on request.
+class InstalledTaps {
+public:
+    InstalledTaps(Taps primal_low, Taps dual_low)
+        : primal_low_(std::move(primal_low)),
+          dual_low_(std::move(dual_low)),
+          primal_high_(highpass_of(dual_low_)),
+          dual_high_(highpass_of(primal_low_)) {}
+    explicit InstalledTaps(const Taps& orthonormal) : InstalledTaps(orthonormal, orthonormal) {}
+
+    void install() {
+        CurrentFilter::wavelet = nullptr;
+        CurrentFilter::primal_lowpass = primal_low_.taps.data();
+        CurrentFilter::dual_lowpass = dual_low_.taps.data();
+        CurrentFilter::primal_highpass = primal_high_.taps.data();
+        CurrentFilter::dual_highpass = dual_high_.taps.data();
+        CurrentFilter::primal_lowpass_start = primal_low_.start;
+        CurrentFilter::dual_lowpass_start = dual_low_.start;
+        CurrentFilter::primal_highpass_start = primal_high_.start;
+        CurrentFilter::dual_highpass_start = dual_high_.start;
+        CurrentFilter::primal_lowpass_length = static_cast<int32_t>(primal_low_.taps.size());
+        CurrentFilter::dual_lowpass_length = static_cast<int32_t>(dual_low_.taps.size());
+        CurrentFilter::left_lowpass_boundary_filters = nullptr;
+        CurrentFilter::left_highpass_boundary_filters = nullptr;
+        CurrentFilter::right_lowpass_boundary_filters = nullptr;
+        CurrentFilter::right_highpass_boundary_filters = nullptr;
+    }
+
+    const Taps& primal_low() const { return primal_low_; }
+    const Taps& primal_high() const { return primal_high_; }
+
+private:
+    Taps primal_low_;
+    Taps dual_low_;
+    Taps primal_high_;
+    Taps dual_high_;
+};
+
+inline const double kRoot2 = std::sqrt(2.0);
+
+inline Taps haar_taps() { return {{1 / kRoot2, 1 / kRoot2}, 0}; }
+// The 4-tap Daubechies filter at its usual first index -1.
+inline Taps daubechies4_taps() {
+    return {{0.4829629131445341, 0.8365163037378079, 0.2241438680420134, -0.1294095225512604}, -1};
+}
+// The 5/3 B-spline pair, both centred on index 0.
+inline Taps bspline5_taps() {
+    return {{-kRoot2 / 8, kRoot2 / 4, 3 * kRoot2 / 4, kRoot2 / 4, -kRoot2 / 8}, -2};
+}
+inline Taps bspline3_taps() { return {{kRoot2 / 4, kRoot2 / 2, kRoot2 / 4}, -1}; }

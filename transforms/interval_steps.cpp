@@ -1,0 +1,99 @@
+#include <cstring>
+
+#include "host/error_texts.h"
+#include "transforms/step_kernels.h"
+#include "transforms/filter_steps.h"
+
+namespace {
+
+// The boundary filter sets of the current filter: K = La/2 rows per set,
+// row r (r = 0 nearest its edge) holding K + 1 + 2r taps. Right rows apply
+// to the data read backwards from the last sample.
+struct BoundaryFilters {
+    double* const* left_low;
+    double* const* left_high;
+    double* const* right_low;
+    double* const* right_high;
+    int rows;
+};
+
+BoundaryFilters boundary_filters() {
+    return {CurrentFilter::left_lowpass_boundary_filters,
+            CurrentFilter::left_highpass_boundary_filters,
+            CurrentFilter::right_lowpass_boundary_filters,
+            CurrentFilter::right_highpass_boundary_filters,
+            CurrentFilter::primal_lowpass_length / 2};
+}
+
+double dot_backwards(const double* taps, const double* last, int length) {
+    double sum = 0.0;
+    for (int t = 0; t < length; ++t)
+        sum += taps[t] * last[-t];
+    return sum;
+}
+
+void add_scaled_backwards(double a, const double* taps, double* last, int length) {
+    for (int t = 0; t < length; ++t)
+        last[-t] += a * taps[t];
+}
+
+}  // namespace
+
+const char* analysis_step_interval(double* x, int n, int order) {
+    const FilterPair f = primal_filters();
+    const int half = n / 2;
+    if (half < f.low_length)
+        return error_message(ERR_INVALID_LEVEL);
+    double* w = allocate_doubles(n);
+    if (!w)
+        return error_message(ERR_OUT_OF_MEMORY);
+    std::memcpy(w, x, static_cast<size_t>(n) * sizeof(double));
+    const BoundaryFilters b = boundary_filters();
+    const int K = b.rows;
+    const HalvesOut out(x, half, half, order);
+    for (int k = 0; k < K; ++k) {
+        out.low[k] = dot(b.left_low[k], w, K + 1 + 2 * k);
+        out.high[k] = dot(b.left_high[k], w, K + 1 + 2 * k);
+    }
+    for (int k = K; k < half - K; ++k) {
+        out.low[k] = dot(f.low, w + 2 * k + f.low_start, f.low_length);
+        out.high[k] = dot(f.high, w + 2 * k + f.high_start, f.high_length);
+    }
+    const double* last = w + n - 1;
+    for (int r = 0; r < K; ++r) {
+        out.low[half - 1 - r] = dot_backwards(b.right_low[r], last, K + 1 + 2 * r);
+        out.high[half - 1 - r] = dot_backwards(b.right_high[r], last, K + 1 + 2 * r);
+    }
+    std::free(w);
+    return nullptr;
+}
+
+const char* synthesis_step_interval(double* x, int n, int order) {
+    const FilterPair f = dual_filters();
+    const int half = n / 2;
+    if (half < CurrentFilter::primal_lowpass_length)
+        return error_message(ERR_INVALID_LEVEL);
+    double* y = allocate_zeroed(n);
+    if (!y)
+        return error_message(ERR_OUT_OF_MEMORY);
+    const BoundaryFilters b = boundary_filters();
+    const int K = b.rows;
+    const double* s = order == 0 ? x : x + half;
+    const double* d = order == 0 ? x + half : x;
+    for (int k = 0; k < K; ++k) {
+        add_scaled(s[k], b.left_low[k], y, K + 1 + 2 * k);
+        add_scaled(d[k], b.left_high[k], y, K + 1 + 2 * k);
+    }
+    for (int k = K; k < half - K; ++k) {
+        add_scaled(s[k], f.low, y + 2 * k + f.low_start, f.low_length);
+        add_scaled(d[k], f.high, y + 2 * k + f.high_start, f.high_length);
+    }
+    double* last = y + n - 1;
+    for (int r = K - 1; r >= 0; --r) {
+        add_scaled_backwards(s[half - 1 - r], b.right_low[r], last, K + 1 + 2 * r);
+        add_scaled_backwards(d[half - 1 - r], b.right_high[r], last, K + 1 + 2 * r);
+    }
+    std::memcpy(x, y, static_cast<size_t>(n) * sizeof(double));
+    std::free(y);
+    return nullptr;
+}

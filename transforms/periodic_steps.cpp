@@ -1,0 +1,139 @@
+#include <cstring>
+
+#include "host/error_texts.h"
+#include "transforms/step_kernels.h"
+#include "transforms/filter_steps.h"
+
+namespace {
+
+// Fills the periodic extension of x around the copy of x at ext[-first].
+void extend_periodic(const FilterPair& f, const double* x, int n, double* ext) {
+    const int first = f.first();
+    double* origin = ext - first;  // origin[i] is index i
+    std::memcpy(origin, x, static_cast<size_t>(n) * sizeof(double));
+    for (int i = first; i < 0; ++i)
+        origin[i] = x[wrap_index(i, n)];
+    for (int i = n; i <= n + f.last(); ++i)
+        origin[i] = x[wrap_index(i, n)];
+}
+
+// The periodic analysis of x (n even, n >= 2) in the work buffer ext.
+void periodic_analysis(const FilterPair& f, double* x, int n, int order, double* ext) {
+    extend_periodic(f, x, n, ext);
+    const HalvesOut out(x, n / 2, n / 2, order);
+    analysis_pass(
+        f, ext, n / 2, n / 2,
+        [&](int k, double s, double d) {
+            out.low[k] = s;
+            out.high[k] = d;
+        },
+        [](int, double) {});
+}
+
+// One group of up to 16 rows of a block: gathered from the columns in one
+// sweep into extended row buffers, transformed, scattered back.
+void analyse_row_group(const FilterPair& f, double* const* columns, int row, int rows_in_group,
+                       int col0, int cols, int order, double* const* buffers) {
+    const int first = f.first();
+    for (int q = 0; q < cols; ++q) {
+        const double* source = columns[col0 + q] + row;
+        for (int r = 0; r < rows_in_group; ++r)
+            buffers[r][q - first] = source[r];
+    }
+    const int half = cols / 2;
+    for (int r = 0; r < rows_in_group; ++r) {
+        double* ext = buffers[r];
+        double* origin = ext - first;
+        for (int i = first; i < 0; ++i)
+            origin[i] = origin[wrap_index(i, cols)];
+        for (int i = cols; i <= cols + f.last(); ++i)
+            origin[i] = origin[wrap_index(i, cols)];
+        // s_k and d_k go to entries 2k and 2k + 1, which no later k reads.
+        analysis_pass(
+            f, ext, half, half,
+            [ext](int k, double s, double d) {
+                ext[2 * k] = s;
+                ext[2 * k + 1] = d;
+            },
+            [](int, double) {});
+    }
+    // Low-pass coefficient k is at entry 2k, high-pass k at 2k + 1.
+    const int low_parity = order == 0 ? 0 : 1;
+    for (int q = 0; q < cols; ++q) {
+        const int entry = q < half ? 2 * q + low_parity : 2 * (q - half) + 1 - low_parity;
+        double* target = columns[col0 + q] + row;
+        for (int r = 0; r < rows_in_group; ++r)
+            target[r] = buffers[r][entry];
+    }
+}
+
+constexpr int kRowGroup = 16;
+
+}  // namespace
+
+const char* analysis_step_periodic(double* x, int n, int order) {
+    if (n < 2)
+        return error_message(ERR_INVALID_LEVEL);
+    const FilterPair f = primal_filters();
+    double* ext = allocate_doubles(f.extended_length(n));
+    if (!ext)
+        return error_message(ERR_OUT_OF_MEMORY);
+    periodic_analysis(f, x, n, order, ext);
+    std::free(ext);
+    return nullptr;
+}
+
+const char* analysis_step_periodic2d(double* const* columns, int rows, int cols, int row0,
+                                     int col0, int column_order, int row_order) {
+    if (rows < 2 || cols < 2)
+        return error_message(ERR_INVALID_LEVEL);
+    const FilterPair f = primal_filters();
+    double* ext = allocate_doubles(f.extended_length(rows));
+    if (!ext)
+        return error_message(ERR_OUT_OF_MEMORY);
+    for (int q = 0; q < cols; ++q)
+        periodic_analysis(f, columns[col0 + q] + row0, rows, column_order, ext);
+    std::free(ext);
+
+    const int row_length = f.extended_length(cols);
+    double* storage = allocate_doubles(kRowGroup * row_length);
+    if (!storage)
+        return error_message(ERR_OUT_OF_MEMORY);
+    double* buffers[kRowGroup];
+    for (int r = 0; r < kRowGroup; ++r)
+        buffers[r] = storage + r * row_length;
+    for (int row = 0; row < rows; row += kRowGroup)
+        analyse_row_group(f, columns, row0 + row, std::min(kRowGroup, rows - row), col0, cols,
+                          row_order, buffers);
+    std::free(storage);
+    return nullptr;
+}
+
+const char* synthesis_step_periodic(double* x, int n, int order) {
+    if (n < 2)
+        return error_message(ERR_INVALID_LEVEL);
+    const FilterPair f = dual_filters();
+    const int first = f.first();
+    const int last = f.last();
+    double* y = allocate_zeroed(f.extended_length(n));
+    if (!y)
+        return error_message(ERR_OUT_OF_MEMORY);
+    double* origin = y - first;  // origin[i] is index i
+    const int half = n / 2;
+    const double* s = order == 0 ? x : x + half;
+    const double* d = order == 0 ? x + half : x;
+    double* low = origin + f.low_start;
+    double* high = origin + f.high_start;
+    for (int k = 0; k < half; ++k) {
+        add_scaled(s[k], f.low, low + 2 * k, f.low_length);
+        add_scaled(d[k], f.high, high + 2 * k, f.high_length);
+    }
+    // Fold the overhang at both ends back onto the period.
+    for (int i = first; i < 0; ++i)
+        origin[wrap_index(i, n)] += origin[i];
+    for (int i = last; i >= 0; --i)
+        origin[wrap_index(i, n)] += origin[n + i];
+    std::memcpy(x, origin, static_cast<size_t>(n) * sizeof(double));
+    std::free(y);
+    return nullptr;
+}

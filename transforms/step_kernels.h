@@ -1,0 +1,106 @@
+// Internals of the one-level steps: the current filter's taps as one side's
+// filter pair, the index range of an extended work buffer, and the inner
+// loops (dot products and scaled adds over consecutive entries).
+#pragma once
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "filters/current_filter.h"
+
+// One side of the current filter. A filter's tap t sits at index start + t.
+struct FilterPair {
+    const double* low;
+    const double* high;
+    int low_length;
+    int high_length;
+    int low_start;
+    int high_start;
+
+    // The index range of an extension of n samples that every tap of both
+    // filters reaches: [first, n + last]. It always holds 0 .. n - 1, so the
+    // data themselves sit in the buffer at offset -first.
+    int first() const { return std::min({low_start, high_start, 0}); }
+    int last() const {
+        return std::max({low_start + low_length, high_start + high_length, 0}) - 1;
+    }
+    int extended_length(int n) const { return n + last() - first() + 1; }
+};
+
+// Analysis: primal low-pass h (La taps) and primal high-pass g (Lg taps).
+inline FilterPair primal_filters() {
+    return {CurrentFilter::primal_lowpass, CurrentFilter::primal_highpass,
+            CurrentFilter::primal_lowpass_length, CurrentFilter::dual_lowpass_length,
+            CurrentFilter::primal_lowpass_start, CurrentFilter::primal_highpass_start};
+}
+
+// Synthesis: dual low-pass H (Lg taps) and dual high-pass G (La taps).
+inline FilterPair dual_filters() {
+    return {CurrentFilter::dual_lowpass, CurrentFilter::dual_highpass,
+            CurrentFilter::dual_lowpass_length, CurrentFilter::primal_lowpass_length,
+            CurrentFilter::dual_lowpass_start, CurrentFilter::dual_highpass_start};
+}
+
+// Mathematical modulo: the result lies in [0, n).
+inline int wrap_index(int i, int n) {
+    const int r = i % n;
+    return r < 0 ? r + n : r;
+}
+
+// Sums start from 0.0 and run over the taps in increasing order.
+inline double dot(const double* taps, const double* x, int length) {
+    double sum = 0.0;
+    for (int i = 0; i < length; ++i)
+        sum += taps[i] * x[i];
+    return sum;
+}
+
+inline void add_scaled(double a, const double* taps, double* y, int length) {
+    for (int i = 0; i < length; ++i)
+        y[i] += a * taps[i];
+}
+
+// The filter pass of an analysis: from the extension ext (ext[0] is index
+// f.first()), s_k for k < ns and d_k for k < nd, handed to store(k, s, d)
+// for k < nd and then store_low(ns - 1, s) when ns = nd + 1.
+template <typename Store, typename StoreLow>
+inline void analysis_pass(const FilterPair& f, const double* ext, int ns, int nd, Store store,
+                          StoreLow store_low) {
+    const double* low = ext + (f.low_start - f.first());
+    const double* high = ext + (f.high_start - f.first());
+    if (f.low_length == f.high_length) {
+        // Both sums in one loop: two independent chains over the same taps.
+        for (int k = 0; k < nd; ++k) {
+            const double* xs = low + 2 * k;
+            const double* xd = high + 2 * k;
+            double s = 0.0;
+            double d = 0.0;
+            for (int i = 0; i < f.low_length; ++i) {
+                s += f.low[i] * xs[i];
+                d += f.high[i] * xd[i];
+            }
+            store(k, s, d);
+        }
+    } else {
+        for (int k = 0; k < nd; ++k)
+            store(k, dot(f.low, low + 2 * k, f.low_length),
+                  dot(f.high, high + 2 * k, f.high_length));
+    }
+    if (ns > nd)
+        store_low(nd, dot(f.low, low + 2 * nd, f.low_length));
+}
+
+// Writes the two halves of an analysis into x by the order flag.
+struct HalvesOut {
+    double* low;
+    double* high;
+    HalvesOut(double* x, int ns, int nd, int order)
+        : low(order == 0 ? x : x + nd), high(order == 0 ? x + ns : x) {}
+};
+
+inline double* allocate_doubles(int count) {
+    return static_cast<double*>(std::malloc(static_cast<size_t>(std::max(count, 1)) * sizeof(double)));
+}
+inline double* allocate_zeroed(int count) {
+    return static_cast<double*>(std::calloc(static_cast<size_t>(std::max(count, 1)), sizeof(double)));
+}
