@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "filters/current_filter.h"
+#include "filters/family_functions.h"
+#include "filters/filter_registries.h"
+#include "harness/test_host.h"
+#include "tests/support/host_expectations.h"
+
+namespace {
+
+constexpr double sqrt2 = 1.4142135623730951;
+
+class FamilyFunctions : public ::testing::Test {
+protected:
+    aComplex* x(double re, double im = 0.0) { return host.scalar(re, im); }
+    TestHost host;
+};
+
+TEST_F(FamilyFunctions, OrthonormalFamiliesRefuseInOrder) {
+    using Family = Anyval* (*)(KivCallContext*, const aComplex*);
+    struct Case {
+        Family f;
+        double re, im;
+        const char* message;
+    };
+    const Case cases[] = {
+        {daublet, 4, 1, "must be real"},
+        {daublet, 3, 0, "must be even integer"},
+        {daublet, 2.5, 0, "must be even integer"},
+        {daublet, -2.5, 0, "must be even integer"},
+        {daublet, 0, 0, "must be positive integer"},
+        {daublet, -2, 0, "must be positive integer"},
+        {daublet, 22, 0, "filter unimplemented"},
+        {daublet, 4294967296.0, 0, "filter unimplemented"},
+        {daublet, 4294967294.0, 0, "filter unimplemented"},  // even, within 32 bits
+        {daublet, 4294967295.0, 0, "must be even integer"},
+        {symmlet, 2, 0, "filter unimplemented"},
+        {symmlet, 22, 0, "filter unimplemented"},
+        {coiflet, 8, 0, "filter unimplemented"},
+        {coiflet, 32, 0, "filter unimplemented"},
+        {coiflet, 7, 0, "must be even integer"},
+    };
+    for (const Case& c : cases)
+        EXPECT_ERROR(c.f(host.context(), x(c.re, c.im)), c.message, 1) << c.re;
+}
+
+TEST_F(FamilyFunctions, BSplineRefusesInOrder) {
+    struct Case {
+        double m, n, m_im, n_im;
+        const char* message;
+        int position;
+    };
+    const Case cases[] = {
+        {1, 1, 1, 1, "must be real", 1},
+        {1, 1, 0, 1, "must be real", 2},
+        {0, 1.5, 0, 0, "must be positive integer", 1},
+        {1.5, -1, 0, 0, "must be positive integer", 2},  // positivity before integrality
+        {1.5, 1, 0, 0, "must be integer", 1},
+        {3, 10.5, 0, 0, "must be integer", 2},
+        {4, 11, 0, 0, "filter unimplemented", 1},
+        {3, 11, 0, 0, "filter unimplemented", 2},
+        {2, 3, 0, 0, "filter unimplemented", 0},
+        {1, 2, 0, 0, "filter unimplemented", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_ERROR(Bspline(host.context(), x(c.m, c.m_im), x(c.n, c.n_im)), c.message,
+                     c.position)
+            << c.m << ", " << c.n;
+}
+
+TEST_F(FamilyFunctions, HaarIsCurrentAndSymmetricWithZeroOffsets) {
+    Anyval* result = daublet(host.context(), x(2));
+    ASSERT_ARRAY(result, 2, 1);
+    EXPECT_EQ(matrix_rows(result), (std::vector<std::vector<double>>{{0.7071067811865475},
+                                                                      {0.7071067811865475}}));
+    EXPECT_EQ(CurrentFilter::wavelet, daublet_by_length(2));
+    EXPECT_EQ(CurrentFilter::wavelet->is_symmetric(), 1);
+    EXPECT_EQ(CurrentFilter::primal_lowpass_start, 0);
+    EXPECT_EQ(CurrentFilter::primal_highpass_start, 0);
+    EXPECT_EQ(CurrentFilter::dual_highpass_start, 0);
+}
+
+TEST_F(FamilyFunctions, EachMemberAnswersItsTaps) {
+    struct Case {
+        Anyval* (*f)(KivCallContext*, const aComplex*);
+        Wavelet* (*member)(int);
+        int n;
+    };
+    const Case cases[] = {
+        {daublet, [](int n) -> Wavelet* { return daublet_by_length(n); }, 20},
+        {symmlet, [](int n) -> Wavelet* { return symmlet_by_length(n); }, 8},
+        {coiflet, [](int n) -> Wavelet* { return coiflet_by_length(n); }, 30},
+    };
+    for (const Case& c : cases) {
+        Anyval* result = c.f(host.context(), x(c.n));
+        ASSERT_ARRAY(result, c.n, 1);
+        const Wavelet* w = c.member(c.n);
+        EXPECT_EQ(CurrentFilter::wavelet, w);
+        const auto rows = matrix_rows(result);
+        for (int i = 0; i < c.n; ++i) EXPECT_EQ(rows[i][0], w->primal_lowpass()[i]);
+    }
+}
+
+TEST_F(FamilyFunctions, BSplinePairAnswersBothColumns) {
+    Anyval* result = Bspline(host.context(), x(1), x(3));
+    ASSERT_ARRAY(result, 6, 2);
+    const auto rows = matrix_rows(result);
+    const double primal[6] = {-1, 1, 8, 8, 1, -1};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(rows[i][0], sqrt2 * (primal[i] / 16)) << i;
+        EXPECT_EQ(rows[i][1], i < 2 ? 0.7071067811865476 : 0.0) << i;
+    }
+    EXPECT_EQ(CurrentFilter::wavelet, bspline_by_order(1, 3));
+    EXPECT_EQ(CurrentFilter::dual_lowpass_length, 2);
+    EXPECT_EQ(CurrentFilter::dual_lowpass_start, 0);
+    EXPECT_EQ(CurrentFilter::primal_lowpass_start, -2);
+}
+
+TEST_F(FamilyFunctions, FailedCallLeavesThePreviousFilter) {
+    ASSERT_ARRAY(symmlet(host.context(), x(10)), 10, 1);
+    EXPECT_ERROR(daublet(host.context(), x(3)), "must be even integer", 1);
+    EXPECT_ERROR(Bspline(host.context(), x(2), x(3)), "filter unimplemented", 0);
+    EXPECT_EQ(CurrentFilter::wavelet, symmlet_by_length(10));
+}
+
+TEST_F(FamilyFunctions, ReturnedTapsSelectByTheShortcut) {
+    Anyval* taps = daublet(host.context(), x(4));
+    ASSERT_ARRAY(taps, 4, 1);
+    // Any field that an installation would overwrite.
+    double** marker = reinterpret_cast<double**>(&host);
+    CurrentFilter::left_boundary_cascades = marker;
+    EXPECT_EQ(select_filter_default(host.context(), static_cast<aMatrix*>(taps)),
+              daublet_by_length(4));
+    EXPECT_EQ(CurrentFilter::left_boundary_cascades, marker);
+    install_filter(daublet_by_length(4));
+}
+
+TEST_F(FamilyFunctions, ValueLevelEntriesCheckKinds) {
+    ASSERT_ARRAY(daublet(host.context(), static_cast<Anyval*>(x(6))), 6, 1);
+    ASSERT_ARRAY(symmlet(host.context(), static_cast<Anyval*>(x(6))), 6, 1);
+    ASSERT_ARRAY(coiflet(host.context(), static_cast<Anyval*>(x(6))), 6, 1);
+    ASSERT_ARRAY(Bspline(host.context(), static_cast<Anyval*>(x(3)),
+                         static_cast<Anyval*>(x(9))),
+                 20, 2);
+    Anyval* not_scalar = host.vector({4});
+    EXPECT_EQ(daublet(host.context(), not_scalar)->tag, TAG_ERROR);
+    EXPECT_EQ(error_position(Bspline(host.context(), static_cast<Anyval*>(x(1)), not_scalar)), 2);
+    EXPECT_EQ(error_position(Bspline(host.context(), host.tagged(TAG_ILLEGAL), not_scalar)), 1);
+}
+
+}  // namespace
