@@ -5,3 +5,5 @@
 #include "transforms/filter_steps.h"
 #include "transforms/packet_geometry.h"
 #include "transforms/packet_table.h"
+#include "transforms/transform_driver.h"
+#include "transforms/wavelet_transforms.h"
