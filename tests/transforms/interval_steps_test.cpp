@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "filters/current_filter.h"
+#include "filters/filter_registries.h"
+#include "transforms/filter_steps.h"
+
+namespace {
+
+// The boundary filters have 10 significant digits.
+constexpr double kBoundaryTolerance = 1e-8;
+
+struct IntervalCase {
+    int length;  // Daubechies filter length
+    std::vector<int> sizes;
+};
+
+// The analysis as a matrix, column j the step applied to unit vector j.
+std::vector<std::vector<double>> analysis_matrix(int n, int order) {
+    std::vector<std::vector<double>> columns;
+    for (int j = 0; j < n; ++j) {
+        std::vector<double> e(static_cast<size_t>(n), 0.0);
+        e[j] = 1.0;
+        EXPECT_EQ(analysis_step_interval(e.data(), n, order), nullptr);
+        columns.push_back(e);
+    }
+    return columns;
+}
+
+TEST(IntervalSteps, OrthogonalForTheAdmissibleLengths) {
+    const IntervalCase cases[] = {{4, {8, 16, 32}}, {6, {12, 16, 24}}};
+    for (const IntervalCase& c : cases) {
+        install_filter(daublet_by_length(c.length));
+        for (int n : c.sizes) {
+            for (int order = 0; order < 2; ++order) {
+                const auto A = analysis_matrix(n, order);
+                for (int i = 0; i < n; ++i) {
+                    for (int j = 0; j < n; ++j) {
+                        double dot = 0.0;
+                        for (int r = 0; r < n; ++r)
+                            dot += A[i][r] * A[j][r];
+                        ASSERT_NEAR(dot, i == j ? 1.0 : 0.0, kBoundaryTolerance)
+                            << "length " << c.length << " n " << n << " columns " << i << ", " << j;
+                    }
+                }
+                std::vector<double> x(static_cast<size_t>(n));
+                for (int i = 0; i < n; ++i)
+                    x[i] = std::cos(0.9 * i) + 0.1 * i;
+                std::vector<double> y = x;
+                ASSERT_EQ(analysis_step_interval(y.data(), n, order), nullptr);
+                ASSERT_EQ(synthesis_step_interval(y.data(), n, order), nullptr);
+                for (int i = 0; i < n; ++i)
+                    ASSERT_NEAR(y[i], x[i], kBoundaryTolerance) << c.length << " " << n << " " << i;
+            }
+        }
+    }
+}
+
+TEST(IntervalSteps, OrderFlagSwapsTheHalves) {
+    install_filter(daublet_by_length(4));
+    std::vector<double> low_first(16), high_first(16);
+    for (int i = 0; i < 16; ++i)
+        low_first[i] = high_first[i] = std::sin(0.5 * i);
+    ASSERT_EQ(analysis_step_interval(low_first.data(), 16, 0), nullptr);
+    ASSERT_EQ(analysis_step_interval(high_first.data(), 16, 1), nullptr);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(high_first[i], low_first[8 + i]);
+        EXPECT_EQ(high_first[8 + i], low_first[i]);
+    }
+}
+
+TEST(IntervalSteps, HalfShorterThanTheFilterIsAnInvalidLevel) {
+    install_filter(daublet_by_length(6));
+    std::vector<double> x(10, 1.0);
+    EXPECT_STREQ(analysis_step_interval(x.data(), 10, 0), "invalid level");
+    EXPECT_STREQ(synthesis_step_interval(x.data(), 10, 0), "invalid level");
+    for (double v : x)
+        EXPECT_EQ(v, 1.0);
+}
+
+}  // namespace

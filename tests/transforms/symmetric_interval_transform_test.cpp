@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "builtin_filters.h"
+#include "filters/current_filter.h"
+#include "tests/support/host_expectations.h"
+#include "transforms/filter_steps.h"
+#include "transforms/wavelet_transforms.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<double>>;
+
+Rows sample_rows(int rows, int cols) {
+    Rows m(static_cast<size_t>(rows), std::vector<double>(static_cast<size_t>(cols)));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            m[r][c] = std::cos(0.41 * r - 0.9 * c + 0.3) + 0.03 * r + 0.01 * c;
+    return m;
+}
+
+double norm(const Rows& m) {
+    double sum = 0.0;
+    for (const auto& row : m)
+        for (double v : row)
+            sum += v * v;
+    return std::sqrt(sum);
+}
+
+// The symmetric step applied to the leading r x c block of m, columns then rows.
+void symmetric_block(Rows& m, int r, int c) {
+    for (int q = 0; q < c; ++q) {
+        std::vector<double> col;
+        for (int i = 0; i < r; ++i)
+            col.push_back(m[i][q]);
+        ASSERT_EQ(analysis_step_symmetric(col.data(), r, 0), nullptr);
+        for (int i = 0; i < r; ++i)
+            m[i][q] = col[i];
+    }
+    for (int i = 0; i < r; ++i)
+        ASSERT_EQ(analysis_step_symmetric(m[i].data(), c, 0), nullptr);
+}
+
+class SymmetricIntervalTest : public ::testing::Test {
+protected:
+    KivCallContext* ctx() { return host.context(); }
+    Anyval* num(double x) { return host.scalar(x); }
+    aMatrix* F(const Wavelet* w) { return filter_matrix(host, w); }
+    const Wavelet* bspline53() { return bspline_registry[5]; }  // primal 5, dual 3 taps
+    const Wavelet* d4() { return daublet_registry[2]; }
+
+    TestHost host;
+};
+
+TEST_F(SymmetricIntervalTest, LengthFiveToLevelTwoAndBack) {
+    const Rows x = sample_rows(5, 1);
+    Anyval* forward = dwts(ctx(), host.matrix(x), num(2), F(bspline53()));
+    ASSERT_ARRAY(forward, 5, 1);
+    // [s_2 (2) | d_2 (1) | d_1 (2)]: level 1 on all 5, level 2 on the leading 3.
+    std::vector<double> expected{x[0][0], x[1][0], x[2][0], x[3][0], x[4][0]};
+    ASSERT_EQ(analysis_step_symmetric(expected.data(), 5, 0), nullptr);
+    ASSERT_EQ(analysis_step_symmetric(expected.data(), 3, 0), nullptr);
+    const Rows got = matrix_rows(forward);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_DOUBLE_EQ(got[i][0], expected[i]) << i;
+    Anyval* back = idwts(ctx(), forward, num(2), F(bspline53()));
+    ASSERT_ARRAY(back, 5, 1);
+    EXPECT_NEAR_ROWS(matrix_rows(back), x, 1e-14);
+    EXPECT_ERROR(dwts(ctx(), host.matrix(x), num(3), F(bspline53())), "invalid level", 2);
+}
+
+TEST_F(SymmetricIntervalTest, ChecksInTheirOrder) {
+    aMatrix* v5 = host.matrix(sample_rows(5, 1));
+    aMatrix* v8 = host.matrix(sample_rows(8, 1));
+    aMatrix* v32 = host.matrix(sample_rows(32, 1));
+    struct Case {
+        const char* what;
+        Anyval* result;
+        const char* text;
+        int position;
+    };
+    const Case cases[] = {
+        {"dwts, not symmetric", dwts(ctx(), v5, num(2), F(d4())), "not a symmetric wavelet", 3},
+        {"idwts, not symmetric", idwts(ctx(), v5, num(1), F(d4())), "not a symmetric wavelet", 3},
+        {"dwts, the level before the symmetry", dwts(ctx(), v5, num(9), F(d4())),
+         "invalid level", 2},
+        {"dwts, complex filter",
+         dwts(ctx(), v5, num(1), host.complex_matrix({{1}, {1}}, {{0}, {1}})),
+         "must be real array", 3},
+        {"dwti, no interval filters", dwti(ctx(), v8, num(1), F(bspline53())),
+         "interval wavelets unimplemented", 3},
+        {"dwti, the capability before the fit", dwti(ctx(), v8, num(20), F(bspline53())),
+         "interval wavelets unimplemented", 3},
+        {"idwti, the range before the capability", idwti(ctx(), v8, num(-1), F(bspline53())),
+         "invalid level", 2},
+        {"dwti, integrality before the capability", dwti(ctx(), v8, num(1.5), F(bspline53())),
+         "must be integer", 2},
+        {"dwti, level 4 of 32 fails in the step", dwti(ctx(), v32, num(4), F(d4())),
+         "invalid level", 2},
+        {"idwti, level 4 of 32 fails in the step", idwti(ctx(), v32, num(4), F(d4())),
+         "invalid level", 2},
+        {"dwti, level 6 of 32 fails the check", dwti(ctx(), v32, num(6), F(d4())),
+         "invalid level", 2},
+        {"dwti, one sample at level 0", dwti(ctx(), host.vector({3}), num(0), F(d4())),
+         "invalid level", 2},
+        {"dwti, complex data", dwti(ctx(), host.complex_matrix({{1}}, {{1}}), num(0), F(d4())),
+         "must be real array", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_ERROR(c.result, c.text, c.position) << c.what;
+    for (int level = 0; level <= 3; ++level)
+        EXPECT_TRUE(IsArray(dwti(ctx(), v32, num(level), F(d4())), 32, 1)) << level;
+    Anyval* single = dwts(ctx(), host.vector({3}), num(0), F(bspline53()));
+    ASSERT_ARRAY(single, 1, 1);
+    EXPECT_EQ(matrix_rows(single)[0][0], 3.0);
+}
+
+TEST_F(SymmetricIntervalTest, SixByFiveMatrixBlocks) {
+    const Rows x = sample_rows(6, 5);
+    Anyval* forward = dwts(ctx(), host.matrix(x), num(2), F(bspline53()));
+    ASSERT_ARRAY(forward, 6, 5);
+    Rows expected = x;
+    symmetric_block(expected, 6, 5);
+    symmetric_block(expected, 3, 3);
+    EXPECT_NEAR_ROWS(matrix_rows(forward), expected, 0.0);
+    Anyval* back = idwts(ctx(), forward, num(2), F(bspline53()));
+    ASSERT_ARRAY(back, 6, 5);
+    EXPECT_NEAR_ROWS(matrix_rows(back), x, 1e-13);
+}
+
+TEST_F(SymmetricIntervalTest, InterruptPolls) {
+    aMatrix* m = host.matrix(sample_rows(6, 5));
+    // Every column and row of the 6 x 5 and then the 3 x 3 block.
+    dwts(ctx(), m, num(2), F(bspline53()));
+    EXPECT_EQ(host.polls, 17);
+    host.polls = 0;
+    idwts(ctx(), m, num(2), F(bspline53()));
+    EXPECT_EQ(host.polls, 19);  // and once at the start of each level
+    host.polls = 0;
+    dwti(ctx(), host.matrix(sample_rows(16, 16)), num(2), F(d4()));
+    EXPECT_EQ(host.polls, 48);
+    host.polls = 0;
+    dwts(ctx(), host.matrix(sample_rows(17, 1)), num(3), F(bspline53()));
+    EXPECT_EQ(host.polls, 3);
+
+    host.polls = 0;
+    host.interrupt_from_poll = 7;
+    EXPECT_ERROR(dwts(ctx(), m, num(2), F(bspline53())), "interrupted", 0);
+    EXPECT_EQ(host.polls, 7);
+    host.polls = 0;
+    EXPECT_ERROR(idwti(ctx(), host.matrix(sample_rows(16, 16)), num(2), F(d4())), "interrupted",
+                 0);
+    host.polls = 0;
+    host.interrupt_from_poll = 3;
+    EXPECT_ERROR(idwts(ctx(), host.matrix(sample_rows(9, 1)), num(3), F(bspline53())),
+                 "interrupted", 0);
+}
+
+TEST_F(SymmetricIntervalTest, SymmetricRoundTripsForEveryLength) {
+    std::vector<NamedFilter> symmetric;
+    for (const NamedFilter& f : builtin_filters())
+        if (f.wavelet->is_symmetric())
+            symmetric.push_back(f);
+    ASSERT_GE(symmetric.size(), 13u);  // Haar and twelve B-spline pairs
+    for (const NamedFilter& f : symmetric) {
+        aMatrix* filter = F(f.wavelet);
+        for (int n = 1; n <= 64; ++n) {
+            const Rows x = sample_rows(n, 1);
+            const int deepest = static_cast<int>(std::floor(std::log2(n)));
+            for (int level : {1, deepest}) {
+                if (level > deepest)
+                    continue;
+                Anyval* forward = dwts(ctx(), host.matrix(x), num(level), filter);
+                ASSERT_ARRAY(forward, n, 1);
+                Anyval* back = idwts(ctx(), forward, num(level), filter);
+                ASSERT_ARRAY(back, n, 1);
+                ASSERT_TRUE(IsNear(matrix_rows(back), x, 1e-12))
+                    << f.name << " n " << n << " level " << level;
+            }
+        }
+        struct Shape {
+            int rows, cols, level;
+        };
+        for (const Shape& s : {Shape{7, 10, 2}, Shape{13, 6, 2}, Shape{9, 9, 3}, Shape{2, 33, 1}}) {
+            const Rows x = sample_rows(s.rows, s.cols);
+            Anyval* forward = dwts(ctx(), host.matrix(x), num(s.level), filter);
+            ASSERT_ARRAY(forward, s.rows, s.cols);
+            Anyval* back = idwts(ctx(), forward, num(s.level), filter);
+            ASSERT_ARRAY(back, s.rows, s.cols);
+            EXPECT_TRUE(IsNear(matrix_rows(back), x, 1e-12))
+                << f.name << " " << s.rows << " x " << s.cols;
+        }
+    }
+}
+
+TEST_F(SymmetricIntervalTest, IntervalRoundTripsAndPreservesTheNorm) {
+    std::vector<NamedFilter> interval;
+    for (const NamedFilter& f : builtin_filters())
+        if (f.wavelet->has_interval_filters())
+            interval.push_back(f);
+    ASSERT_EQ(interval.size(), 9u);  // daublet 4, 6 and symmlet 4 .. 16
+    for (const NamedFilter& f : interval) {
+        aMatrix* filter = F(f.wavelet);
+        const int length = f.wavelet->primal_lowpass_length();
+        struct Shape {
+            int rows, cols;
+        };
+        for (const Shape& s : {Shape{64, 1}, Shape{32, 64}}) {
+            const Rows x = sample_rows(s.rows, s.cols);
+            // Every level whose last step still holds a filter in each half.
+            for (int level = 0; (s.rows >> level) >= 2 * length &&
+                                (s.cols == 1 || (s.cols >> level) >= 2 * length || level == 0);
+                 ++level) {
+                Anyval* forward = dwti(ctx(), host.matrix(x), num(level), filter);
+                ASSERT_ARRAY(forward, s.rows, s.cols);
+                EXPECT_NEAR(norm(matrix_rows(forward)), norm(x), 1e-7 * norm(x))
+                    << f.name << " level " << level;
+                Anyval* back = idwti(ctx(), forward, num(level), filter);
+                ASSERT_ARRAY(back, s.rows, s.cols);
+                EXPECT_TRUE(IsNear(matrix_rows(back), x, 1e-7))
+                    << f.name << " " << s.rows << " x " << s.cols << " level " << level;
+            }
+        }
+    }
+}
+
+}  // namespace
