@@ -1,0 +1,53 @@
+#include "cosine/dct4.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "cosine/host_fft.h"
+#include "host/error_texts.h"
+
+namespace {
+constexpr double PI = 3.141592653589793;
+
+// The largest block whose zero-padded column of 4n doubles a 32-bit plane
+// size can describe.
+constexpr int MAX_BLOCK = static_cast<int>(UINT32_MAX / (4 * sizeof(double)));
+}  // namespace
+
+const char* dct4(KivCallContext* context, double* x, int n) {
+    if (n > MAX_BLOCK) return error_message(ERR_OUT_OF_MEMORY);
+    const size_t rows = n > 0 ? 4 * static_cast<size_t>(n) : 0;
+    const size_t bytes = rows * sizeof(double);
+
+    // The column is zero-padded to four times the block: the odd entries of
+    // its transform carry the quarter-sample shifts of the DCT-IV.
+    double* re = static_cast<double*>(std::malloc(bytes ? bytes : 1));
+    if (!re) return error_message(ERR_OUT_OF_MEMORY);
+    double* im = static_cast<double*>(std::malloc(bytes ? bytes : 1));
+    if (!im) {
+        std::free(re);
+        return error_message(ERR_OUT_OF_MEMORY);
+    }
+    aMatrix* column = static_cast<aMatrix*>(aMatrix::mk(
+        context->allocator, static_cast<int>(rows), 1, re, im, static_cast<uint32_t>(bytes)));
+    std::memset(column->re, 0, bytes);
+    std::memset(column->im, 0, bytes);
+    if (n > 0) std::memcpy(column->re, x, static_cast<size_t>(n) * sizeof(double));
+
+    const aMatrix* y = ICFFT(context, column);
+    // A short answer would make the odd entries below read past its planes.
+    if (y->tag != TAG_ARRAY || y->cols != 1 || y->rows < static_cast<int>(rows))
+        return error_message(ERR_INTERNAL_FFT);
+    if (n < 1) return nullptr;
+
+    const double scale = std::sqrt(2.0 / n);
+    for (int k = 0; k < n; ++k) {
+        const double t = -(k + 0.5) * PI / (2.0 * n);
+        const double yr = y->re ? y->re[2 * k + 1] : 0.0;
+        const double yi = y->im ? y->im[2 * k + 1] : 0.0;
+        x[k] = scale * (std::cos(t) * yr + std::sin(t) * yi);
+    }
+    return nullptr;
+}

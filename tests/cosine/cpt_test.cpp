@@ -1,0 +1,133 @@
+// cpt and lct on vectors and matrices: tables against the formulas, the
+// check order, interrupts and FFT failures.
+#include <cmath>
+
+#include "tests/cosine/cosine_fixture.h"
+#include "tests/cosine/cosine_reference.h"
+
+namespace {
+
+using Cpt = CosineTest;
+
+aLambda* builtin_bell_function(TestHost& host) {
+    return host.function([&host](Anyval* x) -> Anyval* {
+        return host.scalar(reference::builtin_bell(static_cast<aComplex*>(x)->re));
+    });
+}
+
+TEST_F(Cpt, VectorLevelsAreTheFoldedBlocksTransformed) {
+    struct Case {
+        int n, levels;
+    } cases[] = {{2, 0}, {4, 1}, {12, 1}, {16, 2}, {24, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.n << " samples, level " << c.levels);
+        std::vector<double> x = test_signal(c.n);
+        Anyval* table = call_cpt(host.vector(x), c.levels);
+        ASSERT_ARRAY(table, c.levels + 1, 1);
+        for (int l = 0; l <= c.levels; ++l)
+            EXPECT_NEAR_ROWS(level_rows(table, l),
+                             column_rows(reference::cpt_level(x, l, c.n >> (c.levels + 1))), 1e-13);
+    }
+}
+
+TEST_F(Cpt, MatrixLevelsAreTheFoldedTilesTransformed) {
+    struct Case {
+        int rows, cols, levels, half;
+    } cases[] = {{2, 2, 0, 1}, {4, 4, 1, 1}, {4, 6, 0, 2}, {8, 8, 2, 1}, {8, 16, 1, 2},
+                 // More rows than columns: the bell comes from the columns.
+                 {16, 4, 1, 1}, {8, 2, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " x " << c.cols << ", level " << c.levels);
+        auto x = test_matrix(c.rows, c.cols);
+        Anyval* table = call_cpt(host.matrix(x), c.levels);
+        ASSERT_ARRAY(table, c.levels + 1, 1);
+        for (int l = 0; l <= c.levels; ++l)
+            EXPECT_NEAR_ROWS(level_rows(table, l), reference::cpt_level2d(x, l, c.half), 1e-13);
+    }
+}
+
+TEST_F(Cpt, LctWithTheBuiltInFormulaGivesCptsTable) {
+    for (aMatrix* x : {host.vector(test_signal(16)), host.matrix(test_matrix(8, 8))}) {
+        Anyval* builtin = call_cpt(x, 2);
+        Anyval* user = call_lct(x, 2, builtin_bell_function(host));
+        ASSERT_ARRAY(user, 3, 1);
+        for (int l = 0; l <= 2; ++l)
+            EXPECT_NEAR_ROWS(level_rows(user, l), level_rows(builtin, l), 1e-14);
+    }
+}
+
+TEST_F(Cpt, ArgumentFaultsInCheckOrder) {
+    aMatrix* complex_x = host.complex_matrix({{1}, {2}}, {{0}, {1}});
+    aMatrix* twelve = host.vector(test_signal(12));
+    aMatrix* row = host.matrix({test_signal(8)});
+    struct Case {
+        const char* name;
+        Anyval* x;
+        Anyval* level;
+        const char* message;
+        int position;
+    } cases[] = {
+        {"complex data first", complex_x, host.scalar(1.5), "must be real array", 1},
+        {"complex level", twelve, host.scalar(1, 1), "must be real", 2},
+        {"fraction", twelve, host.scalar(1.5), "must be integer", 2},
+        {"negative", twelve, host.scalar(-1), "invalid level", 2},
+        {"range before integrality", twelve, host.scalar(-1.5), "invalid level", 2},
+        {"past 32 bits", twelve, host.scalar(4294967296.0), "invalid level", 2},
+        {"12 not divisible by 8", twelve, host.scalar(2), "invalid level", 2},
+        {"4 x 6 at level 1", host.matrix(test_matrix(4, 6)), host.scalar(1), "invalid level", 2},
+        {"string data", host.string("x"), host.scalar(1), "must be array", 1},
+        {"array level", twelve, host.vector({1}), "non-scalar value", 2},
+        {"function data", host.function([](Anyval* a) { return a; }), host.scalar(1),
+         "illegal context", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_ERROR(cpt(ctx, c.x, c.level), c.message, c.position);
+    }
+    for (double level : {0.0, 3.0, 30.0, 31.0, 4294967295.0}) {
+        SCOPED_TRACE(level);
+        EXPECT_ERROR(call_cpt(row, level), "invalid level", 2);
+    }
+    EXPECT_ERROR(call_lct(twelve, 1, host.scalar(1)), "must be function", 3);
+    EXPECT_ERROR(call_lct(complex_x, 1, builtin_bell_function(host)), "must be real array", 1);
+}
+
+TEST_F(Cpt, VectorsPollOnceAndMatricesOnceALevel) {
+    ASSERT_ARRAY(call_cpt(host.vector(test_signal(16)), 2), 3, 1);
+    EXPECT_EQ(host.polls, 1);
+    host.polls = 0;
+    ASSERT_ARRAY(call_cpt(host.matrix(test_matrix(8, 8)), 2), 3, 1);
+    EXPECT_EQ(host.polls, 3);
+
+    host.interrupt_from_poll = 1;
+    EXPECT_ERROR(call_cpt(host.vector(test_signal(16)), 2), "interrupted", 0);
+    host.interrupt_from_poll = host.polls + 3;
+    EXPECT_ERROR(call_cpt(host.matrix(test_matrix(8, 8)), 2), "interrupted", 0);
+}
+
+TEST_F(Cpt, AnFftFailureAnywhereEndsTheCallAtPositionZero) {
+    for (int good : {0, 4}) {
+        SCOPED_TRACE(good);
+        quorf_fail_after(good, QuorfFailure::error_value);
+        EXPECT_ERROR(call_cpt(host.vector(test_signal(16)), 2), "internal fft error", 0);
+        quorf_fail_after(good, QuorfFailure::two_columns);
+        EXPECT_ERROR(call_cpt(host.matrix(test_matrix(4, 4)), 1), "internal fft error", 0);
+    }
+}
+
+TEST_F(Cpt, ABellAboveOneEndsTheCallWithAFloatingPointError) {
+    aLambda* too_high = host.function([this](Anyval*) -> Anyval* { return host.scalar(1.5); });
+    EXPECT_ERROR(call_lct(host.vector(test_signal(8)), 1, too_high), "floating point error", 0);
+}
+
+TEST_F(Cpt, DataWithoutARealPlaneReadsAsZeros) {
+    Anyval* table = call_cpt(host.empty_matrix(8, 1), 1);
+    ASSERT_ARRAY(table, 2, 1);
+    EXPECT_NEAR_ROWS(level_rows(table, 1), column_rows(std::vector<double>(8)), 0.0);
+    table = call_cpt(host.empty_matrix(4, 4), 1);
+    ASSERT_ARRAY(table, 2, 1);
+    EXPECT_NEAR_ROWS(level_rows(table, 1), std::vector<std::vector<double>>(4, std::vector<double>(4)),
+                     0.0);
+}
+
+}  // namespace
