@@ -1,0 +1,136 @@
+#include "filters/battle_lemarie.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include "filters/current_filter.h"
+#include "filters/family_functions.h"
+#include "filters/fft.h"
+#include "filters/filter_registries.h"
+#include "host/entry_frame.h"
+#include "host/integer_checks.h"
+#include "host/value_helpers.h"
+
+double bspline_at_integer(int32_t p, int32_t k) {
+    if (k <= 0 || k > p) return 0.0;
+    if (p == 2) return k == 1 ? 1.0 : 0.0;
+    return (k * bspline_at_integer(p - 1, k) + (p - k) * bspline_at_integer(p - 1, k - 1)) /
+           (p - 1);
+}
+
+namespace {
+constexpr double sqrt2 = 1.4142135623730951;
+
+double* new_doubles(int32_t n) {
+    return static_cast<double*>(std::calloc(static_cast<size_t>(n), sizeof(double)));
+}
+
+int32_t wrap(int32_t j, int32_t N) { return ((j % N) + N) % N; }
+}  // namespace
+
+double* battle_lemarie_coefficients(int32_t p, int32_t L) {
+    const int32_t N = L < 1024 ? 1024 : int32_t{1} << ceil_log2(L);
+    double* A = new_doubles(N);
+    double* B = new_doubles(N);
+    double* G = new_doubles(N);
+    double* C = new_doubles(p + 1);
+    if (!A || !B || !G || !C) {
+        std::free(A);
+        std::free(B);
+        std::free(G);
+        std::free(C);
+        return nullptr;
+    }
+
+    // Binomial row of the B-spline two-scale filter.
+    C[p] = 1.0;
+    for (int32_t j = 1; j <= p; ++j) C[p - j] = C[p - j + 1] * (p - j + 1) / j;
+
+    // The B-spline of order 2p at the integers around its centre, once at
+    // unit spacing (A) and once at doubled positions (B).
+    for (int32_t j = 0; j < p; ++j) {
+        const double a = bspline_at_integer(2 * p, p + j);
+        A[j] = a;
+        B[2 * j] = a;
+        if (j > 0) {
+            A[N - j] = a;
+            B[N - 2 * j] = a;
+        }
+    }
+
+    // Both sequences are even, so their spectra are real: S(w) and S(2w).
+    fft_real(A, N, 1);
+    fft_real(B, N, 1);
+
+    // Ratio spectrum sqrt(S(w)/S(2w)) in the packed layout, into B.
+    auto ratio = [](double a, double b) {
+        return signalling_equal(b, 0.0) ? std::sqrt(std::fabs(a * 1e10))
+                                        : std::sqrt(std::fabs(a / b));
+    };
+    B[0] = ratio(A[0], B[0]);
+    B[1] = ratio(A[1], B[1]);
+    for (int32_t k = 1; k < N / 2; ++k) {
+        B[2 * k] = ratio(A[2 * k], B[2 * k]);
+        B[2 * k + 1] = 0.0;
+    }
+    fft_real(B, N, -1);  // q = (N/2) g
+
+    // Convolution with the B-spline filter, centred.
+    const int32_t centre = p / 2;
+    for (int32_t j = 0; j < N; ++j) {
+        double sum = 0.0;
+        for (int32_t i = 0; i <= p; ++i) sum += C[i] * B[wrap(j + centre - i, N)];
+        G[j] = sum;
+    }
+
+    const int32_t s = 1 - (L + 1) / 2;
+    const double scale = (N / 2) * std::ldexp(1.0, p);
+    for (int32_t t = 0; t < L; ++t) A[t] = G[wrap(s + t, N)] * sqrt2 / scale;
+
+    std::free(B);
+    std::free(G);
+    std::free(C);
+    return A;
+}
+
+namespace {
+// The object of order m, made on first request; null when storage runs out,
+// with nothing kept.
+BattleLemarie* battle_lemarie_of_order(int32_t m) {
+    if (BattleLemarie* w = battle_lemarie_by_order(m)) return w;
+    const int32_t L = battle_lemarie_length(m);
+    double* taps = battle_lemarie_coefficients(m + 1, L);
+    double* highpass = new_doubles(L);
+    double* cascade = new_doubles(cascade_size(L));
+    void* place = ::operator new(sizeof(BattleLemarie), std::nothrow);
+    if (!taps || !highpass || !cascade || !place) {
+        std::free(taps);
+        std::free(highpass);
+        std::free(cascade);
+        ::operator delete(place);
+        return nullptr;
+    }
+    return new (place) BattleLemarie(taps, highpass, L, cascade, m);
+}
+}  // namespace
+
+Anyval* bl(KivCallContext* ctx, const aComplex* m) {
+    if (signalling_differ(m->im, 0.0)) return fail(ctx, "must be real", 1);
+    if (const char* text = check_unsigned_integer(m->re)) return fail(ctx, text, 1);
+    if (m->re > 6) return fail(ctx, ERR_FILTER_UNIMPLEMENTED, 1);
+    const int32_t order = static_cast<int32_t>(m->re);
+    const int32_t L = battle_lemarie_length(order);
+    aMatrix* result = new_real_matrix(ctx, L, 1, false);
+    if (!result) return fail(ctx, ERR_OUT_OF_MEMORY, 0);
+    BattleLemarie* w = battle_lemarie_of_order(order);
+    if (!w) return fail(ctx, ERR_OUT_OF_MEMORY, 0);
+    install_filter(w);
+    for (int32_t t = 0; t < L; ++t) result->re[t] = CurrentFilter::primal_lowpass[t];
+    return result;
+}
+
+Anyval* bl(KivCallContext* ctx, Anyval* m) {
+    return run_entry(ctx, std::array<Kind, 1>{Kind::scalar}, {m},
+                     [&](const Arguments& v) { return bl(ctx, v.scalar(0)); });
+}
