@@ -14,6 +14,8 @@ constexpr double PI = 3.141592653589793;
 // The largest block whose zero-padded column of 4n doubles a 32-bit plane
 // size can describe.
 constexpr int MAX_BLOCK = static_cast<int>(UINT32_MAX / (4 * sizeof(double)));
+
+constexpr int RESEED_INTERVAL = 32;
 }  // namespace
 
 const char* dct4(KivCallContext* context, double* x, int n) {
@@ -42,12 +44,26 @@ const char* dct4(KivCallContext* context, double* x, int n) {
         return error_message(ERR_INTERNAL_FFT);
     if (n < 1) return nullptr;
 
+    // x[k] = scale * Re(e^(i t_k) Y[2k+1]) with t_k = -(k + 1/2) pi / (2n).
+    // The rotation advances by a fixed step and is taken afresh from the
+    // library every few samples, so rounding cannot build up.
     const double scale = std::sqrt(2.0 / n);
+    const double step = -PI / (2.0 * n);
+    const double step_cos = std::cos(step), step_sin = std::sin(step);
+    double c = 0.0, s = 0.0;
     for (int k = 0; k < n; ++k) {
-        const double t = -(k + 0.5) * PI / (2.0 * n);
+        if (k % RESEED_INTERVAL == 0) {
+            const double t = -(k + 0.5) * PI / (2.0 * n);
+            c = std::cos(t);
+            s = std::sin(t);
+        } else {
+            const double next = c * step_cos - s * step_sin;
+            s = c * step_sin + s * step_cos;
+            c = next;
+        }
         const double yr = y->re ? y->re[2 * k + 1] : 0.0;
         const double yi = y->im ? y->im[2 * k + 1] : 0.0;
-        x[k] = scale * (std::cos(t) * yr + std::sin(t) * yi);
+        x[k] = scale * (c * yr + s * yi);
     }
     return nullptr;
 }
