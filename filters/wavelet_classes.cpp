@@ -37,6 +37,25 @@ bool allocate_all(double** arrays, const int32_t* sizes, int count) {
 void free_all(double** arrays, int count) {
     for (int i = 0; i < count; ++i) std::free(arrays[i]);
 }
+
+// Runs make(place) on new storage for an Object built on the given arrays;
+// when the storage runs out or the construction traps (a user filter whose
+// cascade overflows), nothing stays allocated.
+template <typename Object, typename Make>
+Object* construct_on(double** arrays, int count, Make make) {
+    void* place = ::operator new(sizeof(Object), std::nothrow);
+    if (!place) {
+        free_all(arrays, count);
+        return nullptr;
+    }
+    try {
+        return make(place);
+    } catch (...) {
+        ::operator delete(place);
+        free_all(arrays, count);
+        throw;
+    }
+}
 }  // namespace
 
 // ---- orthonormal ----
@@ -143,12 +162,9 @@ UserDefinedOrthonormal* UserDefinedOrthonormal::create(const aMatrix* F, int32_t
     double* arrays[3];
     const int32_t sizes[3] = {n, n, cascade_size(n)};
     if (!allocate_all(arrays, sizes, 3)) return nullptr;
-    void* place = ::operator new(sizeof(UserDefinedOrthonormal), std::nothrow);
-    if (!place) {
-        free_all(arrays, 3);
-        return nullptr;
-    }
-    return new (place) UserDefinedOrthonormal(F, arrays[0], arrays[1], arrays[2], start, negated);
+    return construct_on<UserDefinedOrthonormal>(arrays, 3, [&](void* place) {
+        return new (place) UserDefinedOrthonormal(F, arrays[0], arrays[1], arrays[2], start, negated);
+    });
 }
 
 // ---- biorthogonal ----
@@ -230,11 +246,8 @@ UserDefinedBiorthogonal* UserDefinedBiorthogonal::create(const aMatrix* F, int32
     double* arrays[6];
     const int32_t sizes[6] = {p, d, d, p, cascade_size(p), cascade_size(d)};
     if (!allocate_all(arrays, sizes, 6)) return nullptr;
-    void* place = ::operator new(sizeof(UserDefinedBiorthogonal), std::nothrow);
-    if (!place) {
-        free_all(arrays, 6);
-        return nullptr;
-    }
-    return new (place) UserDefinedBiorthogonal(F, arrays, primal_start, dual_start,
-                                               primal_negated, dual_negated);
+    return construct_on<UserDefinedBiorthogonal>(arrays, 6, [&](void* place) {
+        return new (place) UserDefinedBiorthogonal(F, arrays, primal_start, dual_start,
+                                                   primal_negated, dual_negated);
+    });
 }

@@ -1,0 +1,59 @@
+// The family functions as a user meets them: through the worksheet program,
+// which loads the built library the way the host does.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The worksheet's output lines for the expressions, evaluated in one session.
+std::vector<std::string> worksheet(const std::vector<std::string>& expressions) {
+    std::string command = std::string(PACK_RUNNER) + " " + WORKSHEET_PATH;
+    for (const std::string& e : expressions) command += " '" + e + "'";
+    std::vector<std::string> lines;
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return lines;
+    std::string text;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, out)) text.append(buffer, n);
+    pclose(out);
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+int count_of(const std::string& text, char c) {
+    int n = 0;
+    for (char x : text) n += x == c;
+    return n;
+}
+
+TEST(Worksheet, FamilyFunctionsPrintTheirTapsAndTheirErrors) {
+    const std::vector<std::string> lines = worksheet({
+        "daublet(4)", "symmlet(8)", "coiflet(6)", "Bspline(3, 1)", "bl(1)",
+        "daublet(3)", "Bspline(1.5, -1)", "Bspline(2, 3)", "bl(7)", "coiflet(8)",
+    });
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[0],
+              "[0.4829629131445341; 0.8365163037378077; 0.2241438680420134; "
+              "-0.1294095225512603]");
+    EXPECT_EQ(lines[1].rfind("[0.0322231006040", 0), 0u) << lines[1];
+    EXPECT_EQ(count_of(lines[1], ';'), 7);
+    EXPECT_EQ(lines[2].rfind("[-0.07273261951285", 0), 0u) << lines[2];
+    EXPECT_EQ(count_of(lines[2], ';'), 5);
+    EXPECT_EQ(lines[3],
+              "[-0.3535533905932738, 0.1767766952966369; 1.0606601717798214, 0.5303300858899107; "
+              "1.0606601717798214, 0.5303300858899107; -0.3535533905932738, 0.1767766952966369]");
+    EXPECT_EQ(count_of(lines[4], ';'), 38);
+    EXPECT_NE(lines[4].find("; 0.81764640"), std::string::npos) << lines[4];
+    EXPECT_EQ(lines[5], "error: must be even integer (position 1)");
+    EXPECT_EQ(lines[6], "error: must be positive integer (position 2)");
+    EXPECT_EQ(lines[7], "error: filter unimplemented (position 0)");
+    EXPECT_EQ(lines[8], "error: filter unimplemented (position 1)");
+    EXPECT_EQ(lines[9], "error: filter unimplemented (position 1)");
+}
+
+}  // namespace
