@@ -3,6 +3,7 @@
 #pragma once
 
 #include "transforms/filter_steps.h"
+#include "transforms/packet_basis.h"
 #include "transforms/packet_geometry.h"
 #include "transforms/packet_table.h"
 #include "transforms/transform_driver.h"
