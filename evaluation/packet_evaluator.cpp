@@ -1,0 +1,117 @@
+#include "evaluation/packet_evaluator.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "evaluation/scalar_arguments.h"
+#include "evaluation/work_buffer.h"
+#include "filters/current_filter.h"
+#include "host/entry_frame.h"
+#include "host/integer_checks.h"
+#include "transforms/packet_geometry.h"
+
+namespace {
+
+// The taps one side of the current filter evaluates with.
+struct FilterSide {
+    const double* lowpass;
+    int32_t lowpass_start;
+    int32_t lowpass_length;
+    const double* highpass;
+    int32_t highpass_start;
+    int32_t highpass_length;
+    double (*cascade)(int32_t);
+};
+
+FilterSide primal_side() {
+    return {CurrentFilter::primal_lowpass,       CurrentFilter::primal_lowpass_start,
+            CurrentFilter::primal_lowpass_length, CurrentFilter::primal_highpass,
+            CurrentFilter::primal_highpass_start, CurrentFilter::dual_lowpass_length,
+            primal_cascade_value};
+}
+
+FilterSide dual_side() {
+    return {CurrentFilter::dual_lowpass,       CurrentFilter::dual_lowpass_start,
+            CurrentFilter::dual_lowpass_length, CurrentFilter::dual_highpass,
+            CurrentFilter::dual_highpass_start, CurrentFilter::primal_lowpass_length,
+            dual_cascade_value};
+}
+
+// The samples and the scratch row must fit a 32-bit byte count.
+constexpr uint64_t MAX_SHIFTS = 0xFFFFFFFFu / (2 * sizeof(double));
+
+// Grid indices this far out lie outside every cascade table, whatever the
+// shift: converting them is not needed.
+constexpr double FAR_GRID_INDEX = 0x1p62;
+
+Anyval* evaluate(KivCallContext* ctx, const FilterSide& side, const aComplex* x,
+                 const aComplex* j, const aComplex* k, const aComplex* n) {
+    if (int position = first_complex({x, j, k, n})) return fail(ctx, "must be real", position);
+    if (const char* text = check_unsigned_integer(n->re)) return fail(ctx, text, 4);
+    if (const char* text = check_signed_integer(k->re)) return fail(ctx, text, 3);
+    if (const char* text = check_signed_integer(j->re)) return fail(ctx, text, 2);
+    // Only reachable by calling the core before any filter was installed.
+    if (!side.lowpass || !side.highpass || side.lowpass_length < 1 || side.highpass_length < 1)
+        return fail(ctx, ERR_FILTER_UNIMPLEMENTED, 0);
+
+    const uint32_t index = static_cast<uint32_t>(n->re);
+    const uint32_t path = index ^ (index >> 1);
+    const int bits = index ? static_cast<int>(floor_log2(index)) + 1 : 0;
+
+    // Shifts lo .. lo + count - 1 of the scaling function take part.
+    int64_t lo = 0;
+    uint64_t count = 1;
+    for (int i = 0; i < bits; ++i) {
+        const bool high = (path >> i) & 1u;
+        lo = 2 * lo + (high ? side.highpass_start : side.lowpass_start);
+        count = 2 * count - 1 + static_cast<uint64_t>(high ? side.highpass_length - 1
+                                                            : side.lowpass_length - 1);
+        if (count > MAX_SHIFTS) return fail(ctx, ERR_OUT_OF_MEMORY, 0);
+    }
+    WorkBuffer buffer(2 * count);
+    if (!buffer) return fail(ctx, ERR_OUT_OF_MEMORY, 0);
+    double* samples = buffer.get();
+    double* scratch = samples + count;
+
+    const double y = (x->re * checked_pow(2.0, -j->re) - k->re) * std::ldexp(1.0, bits) -
+                     static_cast<double>(lo);
+    const double grid = std::floor(32.0 * y);
+    if (std::fabs(grid) < FAR_GRID_INDEX) {
+        const int64_t m = static_cast<int64_t>(grid);
+        for (uint64_t i = 0; i < count; ++i) {
+            const int64_t t = m - 32 * static_cast<int64_t>(i);
+            if (t >= INT32_MIN && t <= INT32_MAX) samples[i] = side.cascade(static_cast<int32_t>(t));
+        }
+    }
+
+    for (int p = bits - 1; p >= 0; --p) {
+        if (user_interrupted(ctx)) return fail(ctx, ERR_INTERRUPTED, 0);
+        const bool high = (path >> p) & 1u;
+        const double* f = high ? side.highpass : side.lowpass;
+        const int32_t taps = high ? side.highpass_length : side.lowpass_length;
+        const uint64_t next = (count - taps + 2) / 2;
+        for (uint64_t i = 0; i < next; ++i) {
+            double sum = 0.0;
+            for (int32_t t = 0; t < taps; ++t) sum += f[t] * samples[2 * i + t];
+            scratch[i] = sum;
+        }
+        std::memcpy(samples, scratch, next * sizeof(double));
+        count = next;
+    }
+
+    return scalar_result(ctx, samples[0] * checked_pow(std::sqrt(2.0), bits + 5 - 2 * j->re));
+}
+
+}  // namespace
+
+Anyval* wavelet(KivCallContext* ctx, const aComplex* x, const aComplex* j, const aComplex* k,
+                const aComplex* n) {
+    return evaluate(ctx, primal_side(), x, j, k, n);
+}
+
+Anyval* dlwavelet(KivCallContext* ctx, const aComplex* x, const aComplex* j, const aComplex* k,
+                  const aComplex* n) {
+    return evaluate(ctx, dual_side(), x, j, k, n);
+}
