@@ -96,10 +96,11 @@ TEST_F(OrthonormalFilters, MotherHasTheFamilysVanishingMoments) {
                 moment += psi[i] * cell;
                 scale += std::fabs(psi[i] * cell);
             }
-            if (p < filter.vanishing_moments)
+            if (p < filter.vanishing_moments) {
                 EXPECT_LT(std::fabs(moment), filter.moment_tolerance * scale) << "moment " << p;
-            else if (filter.exact_count)
+            } else if (filter.exact_count) {
                 EXPECT_GT(std::fabs(moment), 1e-5 * scale) << "moment " << p;
+            }
         }
         host.heap().release_all();
     }
