@@ -1,0 +1,67 @@
+// Work memory of the packet searches and the functions on packets: buffers,
+// packet trees and column pointers that go with the scope that made them,
+// so that every way out of a call, a floating-point trap unwinding through
+// it included, releases them.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "host/value_helpers.h"
+#include "transforms/packet_geometry.h"
+
+struct FreeWorkMemory {
+    void operator()(void* p) const { std::free(p); }
+};
+
+// n zeroed elements, or null when the memory cannot be had (n beyond the
+// address space included).
+template <typename T>
+using WorkBuffer = std::unique_ptr<T[], FreeWorkMemory>;
+template <typename T>
+WorkBuffer<T> zeroed_work_buffer(uint64_t n) {
+    if (n == 0) n = 1;
+    if (n > SIZE_MAX / sizeof(T)) return WorkBuffer<T>();
+    return WorkBuffer<T>(static_cast<T*>(std::calloc(static_cast<size_t>(n), sizeof(T))));
+}
+
+// Column pointers of a host array; null when the allocation failed.
+using ColumnPointers = std::unique_ptr<double*[], FreeWorkMemory>;
+inline ColumnPointers columns_of(const aMatrix* m) { return ColumnPointers(column_pointers(m)); }
+
+// The one-dimensional packet tree of n samples down to `levels`.
+struct PacketTree1d {
+    uint32_t* lengths = nullptr;
+    uint32_t* offsets = nullptr;
+
+    PacketTree1d() = default;
+    PacketTree1d(const PacketTree1d&) = delete;
+    PacketTree1d& operator=(const PacketTree1d&) = delete;
+    ~PacketTree1d() {
+        if (lengths) free_packet_tree_1d(lengths, offsets);
+    }
+    bool make(uint32_t n, uint32_t levels) {
+        return make_packet_tree_1d(n, levels, &lengths, &offsets);
+    }
+};
+
+// The two-dimensional packet tree of a rows x cols matrix down to `levels`,
+// indexed by quad_node_index.
+struct PacketTree2d {
+    uint32_t* row_lengths = nullptr;
+    uint32_t* row_offsets = nullptr;
+    uint32_t* col_lengths = nullptr;
+    uint32_t* col_offsets = nullptr;
+
+    PacketTree2d() = default;
+    PacketTree2d(const PacketTree2d&) = delete;
+    PacketTree2d& operator=(const PacketTree2d&) = delete;
+    ~PacketTree2d() {
+        if (row_lengths) free_packet_tree_2d(row_lengths, row_offsets, col_lengths, col_offsets);
+    }
+    bool make(uint32_t rows, uint32_t cols, uint32_t levels) {
+        return make_packet_tree_2d(rows, cols, levels, &row_lengths, &row_offsets, &col_lengths,
+                                   &col_offsets);
+    }
+};
