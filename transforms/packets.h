@@ -6,5 +6,7 @@
 #include "transforms/packet_basis.h"
 #include "transforms/packet_geometry.h"
 #include "transforms/packet_table.h"
+#include "transforms/packet_transform_driver.h"
+#include "transforms/packet_transforms.h"
 #include "transforms/transform_driver.h"
 #include "transforms/wavelet_transforms.h"

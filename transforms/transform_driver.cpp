@@ -133,8 +133,8 @@ Anyval* select_transform_filter(KivCallContext* context, const aMatrix* F, const
     return nullptr;
 }
 
-Anyval* run_transform(KivCallContext* context, const TransformPlan& plan, const aMatrix* data,
-                      const aComplex* level, const Wavelet* filter) {
+Anyval* check_data_and_level(KivCallContext* context, const aMatrix* data,
+                             const aComplex* level, uint32_t* levels) {
     if (!is_real_array(data))
         return fail(context, "must be real array", 1);
     if (signalling_differ(level->im, 0.0))
@@ -144,7 +144,15 @@ Anyval* run_transform(KivCallContext* context, const TransformPlan& plan, const 
         return fail(context, ERR_INVALID_LEVEL, 2);
     if (signalling_differ(std::floor(level->re), level->re))
         return fail(context, ERR_MUST_BE_INTEGER, 2);
-    const uint32_t levels = static_cast<uint32_t>(level->re);
+    *levels = static_cast<uint32_t>(level->re);
+    return nullptr;
+}
+
+Anyval* run_transform(KivCallContext* context, const TransformPlan& plan, const aMatrix* data,
+                      const aComplex* level, const Wavelet* filter) {
+    uint32_t levels = 0;
+    if (Anyval* failure = check_data_and_level(context, data, level, &levels))
+        return failure;
     if (Anyval* failure = plan.fit(context, static_cast<uint32_t>(data->rows),
                                    static_cast<uint32_t>(data->cols), levels, filter))
         return failure;

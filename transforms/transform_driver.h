@@ -45,6 +45,12 @@ struct TransformPlan {
 Anyval* select_transform_filter(KivCallContext* context, const aMatrix* F, const aMatrix* O,
                                 const aMatrix* S, Wavelet** filter);
 
+// The data are real (position 1), the level is real, in [0, 4294967295]
+// (tested first) and integral (position 2). Null on success (*levels set),
+// else the error.
+Anyval* check_data_and_level(KivCallContext* context, const aMatrix* data,
+                             const aComplex* level, uint32_t* levels);
+
 // After selection: checks the data (position 1) and the level (position 2)
 // and runs the plan. Answers the new result array or an error value.
 Anyval* run_transform(KivCallContext* context, const TransformPlan& plan, const aMatrix* data,
