@@ -86,9 +86,10 @@ TEST_F(BattleLemarieTest, TapsAreSymmetricAndFallShortOfSqrt2) {
         const double shortfall = sqrt2 - sum;
         EXPECT_GT(shortfall, previous_shortfall) << m;
         previous_shortfall = shortfall;
-        if (m == 0) EXPECT_NEAR(shortfall, 0.0, 1e-15);
-        if (m == 1) EXPECT_NEAR(shortfall, 5.5e-7, 0.1e-7);
-        if (m == 6) EXPECT_NEAR(shortfall, 2.9e-3, 0.05e-3);
+        const double quoted[7] = {0.0, 5.5e-7, -1, -1, -1, -1, 2.9e-3};
+        if (quoted[m] >= 0) {
+            EXPECT_NEAR(shortfall, quoted[m], quoted[m] / 50 + 1e-15) << m;
+        }
         EXPECT_EQ(CurrentFilter::wavelet->is_symmetric(), 1);
         EXPECT_EQ(CurrentFilter::primal_highpass_start, 1 - L / 2);
     }
