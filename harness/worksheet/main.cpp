@@ -1,16 +1,36 @@
 // worksheet: evaluates expressions of the pack's functions, as a host would.
 //
-//   worksheet [--json] [--library PATH] [EXPRESSION ...]
+//   worksheet [--json] [--library PATH] [--pgm FILE] [EXPRESSION ...]
 //
-// With no expressions it reads one per line from standard input.
+// With no expressions it reads one per line from standard input. With --pgm
+// each array result is also written to FILE as a grey-level image (values
+// rounded and clamped to 0..255, row r of the array as row r of the image),
+// so that a picture such as basis_display2d's can be looked at.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <string>
 
 #include "harness/worksheet/evaluation.h"
 
 namespace {
-int run(const std::string& line, const PackLoader& pack, bool json) {
+bool write_pgm(const Anyval* value, const std::string& path) {
+    if (!value || value->tag != TAG_ARRAY) return true;
+    const aMatrix* m = static_cast<const aMatrix*>(value);
+    std::ofstream out(path, std::ios::binary);
+    out << "P5\n" << m->cols << " " << m->rows << "\n255\n";
+    for (int r = 0; r < m->rows; ++r)
+        for (int c = 0; c < m->cols; ++c) {
+            const double v = m->re ? m->re[c * m->ld + r] : 0.0;
+            const double grey = std::isnan(v) ? 0.0 : std::clamp(std::round(v), 0.0, 255.0);
+            out.put(static_cast<char>(static_cast<unsigned char>(grey)));
+        }
+    return static_cast<bool>(out);
+}
+
+int run(const std::string& line, const PackLoader& pack, bool json, const std::string& pgm) {
     TestHost host;
     Expression e;
     std::string why;
@@ -24,6 +44,10 @@ int run(const std::string& line, const PackLoader& pack, bool json) {
         return 1;
     }
     std::cout << (json ? format_json(result.value) : format_text(result.value)) << "\n";
+    if (!pgm.empty() && !write_pgm(result.value, pgm)) {
+        std::cerr << "worksheet: cannot write " << pgm << "\n";
+        return 1;
+    }
     return 0;
 }
 }  // namespace
@@ -31,12 +55,15 @@ int run(const std::string& line, const PackLoader& pack, bool json) {
 int main(int argc, char** argv) {
     bool json = false;
     std::string library = PACK_LIBRARY_PATH;
+    std::string pgm;
     std::vector<std::string> expressions;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--json") == 0)
             json = true;
         else if (std::strcmp(argv[i], "--library") == 0 && i + 1 < argc)
             library = argv[++i];
+        else if (std::strcmp(argv[i], "--pgm") == 0 && i + 1 < argc)
+            pgm = argv[++i];
         else
             expressions.push_back(argv[i]);
     }
@@ -49,9 +76,9 @@ int main(int argc, char** argv) {
     if (expressions.empty()) {
         std::string line;
         while (std::getline(std::cin, line))
-            if (line.find_first_not_of(" \t") != std::string::npos) failures += run(line, pack, json);
+            if (line.find_first_not_of(" \t") != std::string::npos) failures += run(line, pack, json, pgm);
     } else {
-        for (const std::string& e : expressions) failures += run(e, pack, json);
+        for (const std::string& e : expressions) failures += run(e, pack, json, pgm);
     }
     return failures ? 1 : 0;
 }
