@@ -266,6 +266,8 @@ TEST_F(BasisToolsTest, ExtractChecksInOrder) {
          "invalid level in packet basis", 2},
         {"NaN in the basis", extract_basis(ctx(), labelled_table(8, 1, 1), rows({{kNaN, 0}})),
          "floating point error", 0},
+        {"basis without rows", extract_basis(ctx(), labelled_table(8, 1, 1), host.empty_matrix(0, 2)),
+         "invalid packet basis", 2},
     });
 }
 
@@ -371,6 +373,7 @@ TEST_F(BasisToolsTest, DisplayChecksInOrder) {
          1},
         {"not a cover", basis_display2d(ctx(), rows({{1, 0, 0}, {1, 1, 1}})),
          "invalid packet basis", 1},
+        {"no rows", basis_display2d(ctx(), host.empty_matrix(0, 3)), "invalid packet basis", 1},
     });
 }
 
