@@ -84,10 +84,7 @@ const char* synthesis_step_interval(double* x, int n, int order) {
         add_scaled(s[k], b.left_low[k], y, K + 1 + 2 * k);
         add_scaled(d[k], b.left_high[k], y, K + 1 + 2 * k);
     }
-    for (int k = K; k < half - K; ++k) {
-        add_scaled(s[k], f.low, y + 2 * k + f.low_start, f.low_length);
-        add_scaled(d[k], f.high, y + 2 * k + f.high_start, f.high_length);
-    }
+    synthesis_pass(f, s, d, K, half - K, y + f.low_start, y + f.high_start);
     double* last = y + n - 1;
     for (int r = K - 1; r >= 0; --r) {
         add_scaled_backwards(s[half - 1 - r], b.right_low[r], last, K + 1 + 2 * r);

@@ -122,12 +122,7 @@ const char* synthesis_step_periodic(double* x, int n, int order) {
     const int half = n / 2;
     const double* s = order == 0 ? x : x + half;
     const double* d = order == 0 ? x + half : x;
-    double* low = origin + f.low_start;
-    double* high = origin + f.high_start;
-    for (int k = 0; k < half; ++k) {
-        add_scaled(s[k], f.low, low + 2 * k, f.low_length);
-        add_scaled(d[k], f.high, high + 2 * k, f.high_length);
-    }
+    synthesis_pass(f, s, d, 0, half, origin + f.low_start, origin + f.high_start);
     // Fold the overhang at both ends back onto the period.
     for (int i = first; i < 0; ++i)
         origin[wrap_index(i, n)] += origin[i];

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 
 #include "filters/current_filter.h"
 
@@ -60,6 +61,28 @@ inline void add_scaled(double a, const double* taps, double* y, int length) {
         y[i] += a * taps[i];
 }
 
+// Calls body(count) with the tap count as a compile-time constant for the
+// lengths of the built-in families, so that their inner loops unroll, and
+// as a plain int otherwise.
+template <typename Body>
+inline void with_tap_count(int count, Body body) {
+    switch (count) {
+    case 2: return body(std::integral_constant<int, 2>{});
+    case 3: return body(std::integral_constant<int, 3>{});
+    case 4: return body(std::integral_constant<int, 4>{});
+    case 5: return body(std::integral_constant<int, 5>{});
+    case 6: return body(std::integral_constant<int, 6>{});
+    case 8: return body(std::integral_constant<int, 8>{});
+    case 10: return body(std::integral_constant<int, 10>{});
+    case 12: return body(std::integral_constant<int, 12>{});
+    case 14: return body(std::integral_constant<int, 14>{});
+    case 16: return body(std::integral_constant<int, 16>{});
+    case 18: return body(std::integral_constant<int, 18>{});
+    case 20: return body(std::integral_constant<int, 20>{});
+    default: return body(count);
+    }
+}
+
 // The filter pass of an analysis: from the extension ext (ext[0] is index
 // f.first()), s_k for k < ns and d_k for k < nd, handed to store(k, s, d)
 // for k < nd and then store_low(ns - 1, s) when ns = nd + 1.
@@ -70,17 +93,21 @@ inline void analysis_pass(const FilterPair& f, const double* ext, int ns, int nd
     const double* high = ext + (f.high_start - f.first());
     if (f.low_length == f.high_length) {
         // Both sums in one loop: two independent chains over the same taps.
-        for (int k = 0; k < nd; ++k) {
-            const double* xs = low + 2 * k;
-            const double* xd = high + 2 * k;
-            double s = 0.0;
-            double d = 0.0;
-            for (int i = 0; i < f.low_length; ++i) {
-                s += f.low[i] * xs[i];
-                d += f.high[i] * xd[i];
+        with_tap_count(f.low_length, [&](auto taps) {
+            const double* h = f.low;
+            const double* g = f.high;
+            for (int k = 0; k < nd; ++k) {
+                const double* xs = low + 2 * k;
+                const double* xd = high + 2 * k;
+                double s = 0.0;
+                double d = 0.0;
+                for (int i = 0; i < taps; ++i) {
+                    s += h[i] * xs[i];
+                    d += g[i] * xd[i];
+                }
+                store(k, s, d);
             }
-            store(k, s, d);
-        }
+        });
     } else {
         for (int k = 0; k < nd; ++k)
             store(k, dot(f.low, low + 2 * k, f.low_length),
@@ -88,6 +115,34 @@ inline void analysis_pass(const FilterPair& f, const double* ext, int ns, int nd
     }
     if (ns > nd)
         store_low(nd, dot(f.low, low + 2 * nd, f.low_length));
+}
+
+// The filter pass of a synthesis over k = first .. end - 1: adds s[k] times
+// the low-pass filter at low + 2k, then d[k] times the high-pass filter at
+// high + 2k.
+inline void synthesis_pass(const FilterPair& f, const double* s, const double* d, int first,
+                           int end, double* low, double* high) {
+    if (f.low_length == f.high_length) {
+        with_tap_count(f.low_length, [&](auto taps) {
+            const double* h = f.low;
+            const double* g = f.high;
+            for (int k = first; k < end; ++k) {
+                const double sk = s[k];
+                const double dk = d[k];
+                double* ys = low + 2 * k;
+                for (int i = 0; i < taps; ++i)
+                    ys[i] += sk * h[i];
+                double* yd = high + 2 * k;
+                for (int i = 0; i < taps; ++i)
+                    yd[i] += dk * g[i];
+            }
+        });
+    } else {
+        for (int k = first; k < end; ++k) {
+            add_scaled(s[k], f.low, low + 2 * k, f.low_length);
+            add_scaled(d[k], f.high, high + 2 * k, f.high_length);
+        }
+    }
 }
 
 // Writes the two halves of an analysis into x by the order flag.
