@@ -1,0 +1,130 @@
+// swaveterp and swaveterp2d.
+#include "evaluation/symmetric_interpolation.h"
+
+#include <gtest/gtest.h>
+
+#include "evaluation/wavelet_entries.h"
+#include "filters/current_filter.h"
+#include "tests/evaluation/evaluation_fixture.h"
+
+namespace {
+
+class SymmetricInterpolation : public EvaluationTest {};
+
+TEST_F(SymmetricInterpolation, HaarReadsOnePeriodOfTheExtension) {
+    aMatrix* F = haar();
+    aMatrix* c = host.vector({1, 2, 3});
+    // 1, 2, 3, 2, 1 repeated.
+    const double expected[][2] = {{0.5, 1}, {2.5, 3}, {3.5, 2}, {4.5, 1}, {-0.5, 1},
+                                  {5.5, 1}, {-1.5, 2}, {8.2, 2}};
+    for (const auto& e : expected)
+        EXPECT_NEAR(value_of(swaveterp(ctx(), s(e[0]), c, s(0), s(0), F)), e[1], 1e-12) << e[0];
+    aMatrix* C = host.matrix({{1, 2, 3}, {4, 5, 6}});
+    // Rows 1, 2, 2, 1 and columns 1, 2, 3, 2, 1 repeated.
+    EXPECT_NEAR(value_of(swaveterp2d(ctx(), s(2.5), s(3.5), C, s(0), s(0), s(0), F)), 5, 1e-12);
+    EXPECT_NEAR(value_of(swaveterp2d(ctx(), s(3.5), s(1.5), C, s(0), s(0), s(0), F)), 2, 1e-12);
+    EXPECT_NEAR(value_of(swaveterp2d(ctx(), s(-0.5), s(-0.5), C, s(0), s(0), s(0), F)), 1, 1e-12);
+}
+
+TEST_F(SymmetricInterpolation, OneSampleWithAnOddFilterIsConstant) {
+    aMatrix* F = bspline(2, 2);
+    ASSERT_EQ(CurrentFilter::dual_lowpass_length % 2, 1);
+    // The sum of the translates of the dual scaling function, times 5.
+    double sum_of_translates = 0.0;
+    for (double n = -10; n <= 10; ++n)
+        sum_of_translates += value_of(dlwavelet(ctx(), s(0.3 - n), s(0), s(0), s(0), F));
+    EXPECT_NEAR(value_of(swaveterp(ctx(), s(0.3), host.vector({5}), s(0), s(0), F)),
+                5 * sum_of_translates, 1e-12);
+    EXPECT_NEAR(value_of(swaveterp2d(ctx(), s(0.3), s(0.3), host.matrix({{5, 5}}), s(0), s(0),
+                                     s(0), F)),
+                5 * sum_of_translates * sum_of_translates, 1e-12);
+}
+
+TEST_F(SymmetricInterpolation, VectorChecksInOrder) {
+    aMatrix* H = haar();
+    aMatrix* D4 = daub(4);
+    aMatrix* c7 = host.vector({1, 2, 3, 4, 5, 6, 7});
+    aMatrix* complex_c = host.complex_matrix({{1}, {2}}, {{0}, {1}});
+    aMatrix* complex_F = host.complex_matrix({{0.7}, {0.7}}, {{0.0}, {0.1}});
+    aComplex* z = s(0, 1);
+    struct Case {
+        Anyval* result;
+        const char* message;
+        int position;
+    };
+    const Case cases[] = {
+        {swaveterp(ctx(), z, complex_c, z, z, complex_F), "must be real array", 5},
+        {swaveterp(ctx(), z, complex_c, z, z, host.matrix({{1, 2, 3}})), "filter unimplemented",
+         5},
+        {swaveterp(ctx(), z, complex_c, z, z, D4), "must be real", 1},
+        {swaveterp(ctx(), s(0), complex_c, z, z, D4), "must be real vector", 2},
+        {swaveterp(ctx(), s(0), c7, z, z, D4), "must be real", 3},
+        {swaveterp(ctx(), s(0), c7, s(0), z, D4), "must be real", 4},
+        {swaveterp(ctx(), s(0), c7, s(-1), s(-1), D4), "not a symmetric wavelet", 5},
+        {swaveterp(ctx(), s(0), c7, s(-1.5), s(-1), H), "invalid level", 3},
+        {swaveterp(ctx(), s(0), c7, s(1.5), s(-1), H), "must be integer", 3},
+        {swaveterp(ctx(), s(0), c7, s(3), s(-1), H), "invalid packet index", 4},
+        {swaveterp(ctx(), s(0), c7, s(3), s(4294967296.0), H), "invalid packet index", 4},
+        {swaveterp(ctx(), s(0), c7, s(3), s(2.5), H), "must be integer", 4},
+        {swaveterp(ctx(), s(0), c7, s(3), s(0), H), "invalid level", 3},
+        {swaveterp(ctx(), s(0), c7, s(2), s(4), H), "invalid level", 4},
+    };
+    for (const Case& c : cases) EXPECT_ERROR(c.result, c.message, c.position);
+    value_of(swaveterp(ctx(), s(0.5), c7, s(2), s(3), H));  // 7 samples admit level 2
+    // A refused filter stays current.
+    EXPECT_ERROR(swaveterp(ctx(), s(0), c7, s(0), s(0), D4), "not a symmetric wavelet", 5);
+    EXPECT_EQ(CurrentFilter::primal_lowpass_length, 4);
+}
+
+TEST_F(SymmetricInterpolation, MatrixChecksInOrder) {
+    aMatrix* H = haar();
+    aMatrix* D4 = daub(4);
+    aMatrix* C = host.matrix(std::vector<std::vector<double>>(5, std::vector<double>(6, 1.0)));
+    aMatrix* column = host.vector({1, 2, 3, 4});
+    aComplex* z = s(0, 1);
+    struct Case {
+        Anyval* result;
+        const char* message;
+        int position;
+    };
+    const Case cases[] = {
+        {swaveterp2d(ctx(), z, z, C, z, z, z, host.complex_matrix({{1}}, {{1}})),
+         "must be real array", 7},
+        {swaveterp2d(ctx(), s(0), z, C, z, z, z, D4), "must be real", 2},
+        {swaveterp2d(ctx(), s(0), s(0), host.complex_matrix({{1}}, {{1}}), z, z, z, D4),
+         "must be real array", 3},
+        {swaveterp2d(ctx(), s(0), s(0), C, s(0), s(0), z, D4), "must be real", 6},
+        {swaveterp2d(ctx(), s(0), s(0), C, s(-1), s(-1), s(-1), D4), "not a symmetric wavelet", 7},
+        {swaveterp2d(ctx(), s(0), s(0), C, s(1.5), s(-1), s(-1), H), "must be integer", 4},
+        {swaveterp2d(ctx(), s(0), s(0), C, s(1), s(-1), s(-1), H), "invalid level", 5},
+        {swaveterp2d(ctx(), s(0), s(0), C, s(1), s(2.5), s(-1), H), "must be integer", 5},
+        {swaveterp2d(ctx(), s(0), s(0), C, s(1), s(0), s(2.5), H), "must be integer", 6},
+        {swaveterp2d(ctx(), s(0), s(0), C, s(3), s(9), s(9), H), "invalid level", 4},
+        {swaveterp2d(ctx(), s(0), s(0), column, s(3), s(0), s(0), H), "invalid level", 4},
+        {swaveterp2d(ctx(), s(0), s(0), column, s(2), s(0), s(0), H), "must be matrix", 3},
+        {swaveterp2d(ctx(), s(0), s(0), C, s(2), s(4), s(0), H), "invalid packet index", 5},
+        {swaveterp2d(ctx(), s(0), s(0), C, s(2), s(3), s(4), H), "invalid packet index", 6},
+    };
+    for (const Case& c : cases) EXPECT_ERROR(c.result, c.message, c.position);
+    value_of(swaveterp2d(ctx(), s(0.5), s(0.5), C, s(2), s(3), s(3), H));  // 5 x 6: level 2
+}
+
+TEST_F(SymmetricInterpolation, KindsAndFaultsReleaseTheExtension) {
+    Anyval* F = haar();
+    Anyval* c = host.vector({1, 2, 3});
+    Anyval* zero = s(0);
+    EXPECT_ERROR(swaveterp(ctx(), zero, host.matrix({{1, 2}}), zero, zero, F), "must be vector", 2);
+    EXPECT_ERROR(swaveterp(ctx(), zero, c, zero, zero, zero), "must be array", 5);
+    EXPECT_ERROR(swaveterp2d(ctx(), zero, zero, c, zero, zero, host.string("0"), F),
+                 "non-scalar value", 6);
+    EXPECT_NEAR(value_of(swaveterp(ctx(), s(3.5), c, zero, zero, F)), 2, 1e-12);
+    // After the extension is built: a translate out of range, an interrupt.
+    EXPECT_ERROR(swaveterp(ctx(), s(1e10), c, zero, zero, F), "floating point error", 0);
+    host.interrupt_from_poll = 1;
+    EXPECT_ERROR(swaveterp(ctx(), s(0.5), c, zero, zero, F), "interrupted", 0);
+    EXPECT_ERROR(swaveterp2d(ctx(), s(0.5), s(0.5), host.matrix({{1, 2}, {3, 4}}), s(1), s(1),
+                             zero, F),
+                 "interrupted", 0);
+}
+
+}  // namespace
