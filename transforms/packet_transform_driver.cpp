@@ -256,8 +256,7 @@ Anyval* level_form(KivCallContext* context, const PacketTreatment& t, const aMat
     if (Anyval* failure = check_data_and_level(context, data, level, &levels))
         return failure;
     const Wavelet* filter = CurrentFilter::wavelet;
-    const bool capability_first = t.capability_order == CapabilityOrder::after_columns;
-    if (capability_first && !t.capable(filter))
+    if (t.capability_order == CapabilityOrder::after_columns && !t.capable(filter))
         return fail(context, t.incapable, 3);
     if (!t.depth_fits(rows_of(data), cols_of(data), levels, filter))
         return fail(context, ERR_INVALID_LEVEL, 2);
