@@ -18,6 +18,7 @@
 #include "evaluation/periodic_interpolation.h"
 #include "evaluation/symmetric_interpolation.h"
 #include "tests/evaluation/evaluation_fixture.h"
+#include "transforms/packet_transforms.h"
 #include "transforms/wavelet_transforms.h"
 
 namespace {
@@ -25,6 +26,8 @@ namespace {
 // Sampled on a grid of 1/32, the functions of different levels agree at the
 // integers to a few percent of these signals' size (about 1).
 constexpr double SAMPLED_ACCURACY = 0.1;
+// In two variables the deviations of both factors add.
+constexpr double SAMPLED_ACCURACY_2D = 2 * SAMPLED_ACCURACY;
 
 struct Packet {
     int level, index;
@@ -123,8 +126,40 @@ TEST_F(Reconstruction, PeriodicMatrix) {
         aMatrix* C = array(dwt(ctx(), host.matrix(image(4, 6)), s(1), F));
         aMatrix* rebuilt = array(idwt(ctx(), C, s(1), F));
         EXPECT_LT(worst_2d(waveterp2d, C, LEVEL_1_2D, rebuilt, F, exact),
-                  exact ? 1e-12 : SAMPLED_ACCURACY)
+                  exact ? 1e-12 : SAMPLED_ACCURACY_2D)
             << (exact ? "haar" : "d4");
+    }
+}
+
+TEST_F(Reconstruction, EveryPacketOfALevel) {
+    aMatrix* c = host.vector(signal(16, 0.4));
+    aMatrix* C = host.matrix(image(4, 8));
+    for (bool exact : {true, false}) {
+        aMatrix* F = exact ? haar() : daub(6);
+        for (int L : {2, 3}) {
+            std::vector<Packet> packets;
+            std::vector<std::vector<double>> basis;
+            for (int k = 0; k < (1 << L); ++k) {
+                packets.push_back({L, k});
+                basis.push_back({double(L), double(k)});
+            }
+            aMatrix* rebuilt = array(iwpt(ctx(), c, host.matrix(basis), F));
+            EXPECT_LT(worst_1d(waveterp, c, packets, rebuilt, F, exact),
+                      exact ? 1e-12 : SAMPLED_ACCURACY)
+                << F->rows << " taps, level " << L;
+        }
+        std::vector<Packet2d> packets;
+        std::vector<std::vector<double>> basis;
+        for (int i = 0; i < 4; ++i) {
+            for (int j = 0; j < 4; ++j) {
+                packets.push_back({2, i, j});
+                basis.push_back({2.0, double(i), double(j)});
+            }
+        }
+        aMatrix* rebuilt = array(iwpt(ctx(), C, host.matrix(basis), F));
+        EXPECT_LT(worst_2d(waveterp2d, C, packets, rebuilt, F, exact),
+                  exact ? 1e-12 : SAMPLED_ACCURACY_2D)
+            << F->rows << " taps, matrix";
     }
 }
 
