@@ -3,10 +3,21 @@
 #include <cstdio>
 #include <cstring>
 
+#include "harness/worksheet/lambda_values.h"
 #include "host/value_helpers.h"
 
 namespace {
-Evaluated problem(std::string why) { return {nullptr, std::move(why)}; }
+Evaluated problem(std::string why) {
+    Evaluated failed;
+    failed.problem = std::move(why);
+    return failed;
+}
+Evaluated made(Anyval* value, std::vector<std::string> notes = {}) {
+    Evaluated result;
+    result.value = value;
+    result.notes = std::move(notes);
+    return result;
+}
 
 Evaluated evaluate_matrix(const Expression& e, const PackLoader& pack, TestHost& host) {
     size_t rows = e.rows.size();
@@ -25,22 +36,42 @@ Evaluated evaluate_matrix(const Expression& e, const PackLoader& pack, TestHost&
             im[r][c] = s->im;
             complex = complex || s->im != 0.0;
         }
-    return {complex ? host.complex_matrix(re, im) : host.matrix(re), {}};
+    return made(complex ? host.complex_matrix(re, im) : host.matrix(re));
 }
+
+// A user function given to a call, with what went wrong inside it.
+struct UserFunctionArgument {
+    std::shared_ptr<const Lambda> lambda;
+    std::shared_ptr<LambdaLog> log;
+};
 
 Evaluated evaluate_call(const Expression& e, const PackLoader& pack, TestHost& host) {
     const PackFunction* function = pack.find(e.text);
     if (!function) return problem("no function named " + e.text);
     std::vector<Anyval*> values;
+    std::vector<std::string> notes;
+    std::vector<UserFunctionArgument> user_functions;
     for (const Expression& argument : e.arguments) {
+        if (argument.type == Expression::Type::lambda) {
+            UserFunctionArgument f{argument.lambda, std::make_shared<LambdaLog>()};
+            values.push_back(host_function_of(host, f.lambda, f.log));
+            user_functions.push_back(f);
+            continue;
+        }
         Evaluated v = evaluate(argument, pack, host);
         if (!v.value) return v;
         values.push_back(v.value);
+        notes.insert(notes.end(), v.notes.begin(), v.notes.end());
     }
     Anyval* result = pack.call(host.context(), *function, values);
     if (!result)
         return problem(e.text + " takes " + std::to_string(function->arity) + " arguments");
-    return {result, {}};
+    for (const UserFunctionArgument& f : user_functions)
+        if (f.log->failures)
+            notes.push_back(f.lambda->text() + ": " + f.log->first_failure + " (" +
+                            std::to_string(f.log->failures) + " of its calls in " + e.text +
+                            " answered an error value)");
+    return made(result, notes);
 }
 
 std::string number(double x) {
@@ -111,10 +142,12 @@ std::string format_array(const aMatrix* m, Element element, Scalar scalar, const
 
 Evaluated evaluate(const Expression& e, const PackLoader& pack, TestHost& host) {
     switch (e.type) {
-        case Expression::Type::number: return {host.scalar(e.re, e.im), {}};
-        case Expression::Type::string: return {host.string(e.text.c_str()), {}};
+        case Expression::Type::number: return made(host.scalar(e.re, e.im));
+        case Expression::Type::string: return made(host.string(e.text.c_str()));
         case Expression::Type::matrix: return evaluate_matrix(e, pack, host);
         case Expression::Type::call: return evaluate_call(e, pack, host);
+        case Expression::Type::lambda:
+            return made(host_function_of(host, e.lambda, std::make_shared<LambdaLog>()));
     }
     return problem("unknown expression");
 }

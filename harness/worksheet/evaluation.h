@@ -3,15 +3,18 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "harness/loader.h"
 #include "harness/test_host.h"
 #include "harness/worksheet/expression.h"
 
-// A value, or an explanation of why the worksheet could not make one.
+// A value, or an explanation of why the worksheet could not make one, and
+// what went wrong inside user functions on the way.
 struct Evaluated {
     Anyval* value = nullptr;
     std::string problem;
+    std::vector<std::string> notes;
 };
 
 Evaluated evaluate(const Expression& e, const PackLoader& pack, TestHost& host);

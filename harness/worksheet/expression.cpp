@@ -52,8 +52,30 @@ private:
         }
         if (std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.')
             return number(out);
-        if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') return call(out);
+        if (std::isalpha(static_cast<unsigned char>(c)) || c == '_')
+            return starts_lambda() ? lambda(out) : call(out);
         return fail("expression expected");
+    }
+
+    // A name followed by "->".
+    bool starts_lambda() const {
+        size_t p = pos_;
+        while (p < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[p])) || s_[p] == '_'))
+            ++p;
+        while (p < s_.size() && std::isspace(static_cast<unsigned char>(s_[p]))) ++p;
+        return s_.compare(p, 2, "->") == 0;
+    }
+
+    bool lambda(Expression* out) {
+        std::string why;
+        out->type = Expression::Type::lambda;
+        out->lambda = Lambda::parse(s_, &pos_, &why);
+        if (!out->lambda) {
+            error_ = why;
+            error_pos_ = pos_;
+            return false;
+        }
+        return true;
     }
 
     // A real number, an imaginary one (2i), or a complex one (3-4i).

@@ -43,7 +43,8 @@ int run(const std::string& line, const PackLoader& pack, bool json, const std::s
         std::cerr << "worksheet: " << result.problem << "\n";
         return 1;
     }
-    std::cout << (json ? format_json(result.value) : format_text(result.value)) << "\n";
+    std::cout << (json ? format_json(result.value) : format_text(result.value)) << std::endl;
+    for (const std::string& note : result.notes) std::cerr << "worksheet: " << note << "\n";
     if (!pgm.empty() && !write_pgm(result.value, pgm)) {
         std::cerr << "worksheet: cannot write " << pgm << "\n";
         return 1;
