@@ -69,9 +69,7 @@ inline double bank_defect(const Wavelet* w) {
 }
 
 // The tolerance of a reconstruction through `levels` levels of data of
-// magnitude about 1: each level adds up to a filter length of shifted
-// products, in both directions of a matrix.
+// magnitude about 1 (the errors seen are up to about 20 defects).
 inline double reconstruction_tolerance(const Wavelet* w, int levels) {
-    const int length = std::max(w->primal_lowpass_length(), w->dual_lowpass_length());
-    return 1e-12 + 4.0 * levels * length * bank_defect(w);
+    return 1e-12 + 10.0 * levels * bank_defect(w);
 }

@@ -5,6 +5,7 @@
 
 #include "builtin_filters.h"
 #include "filters/current_filter.h"
+#include "filters/family_functions.h"
 #include "tests/support/host_expectations.h"
 #include "transforms/filter_steps.h"
 #include "transforms/wavelet_transforms.h"
@@ -164,8 +165,15 @@ TEST_F(SymmetricIntervalTest, SymmetricRoundTripsForEveryLength) {
         if (f.wavelet->is_symmetric())
             symmetric.push_back(f);
     ASSERT_GE(symmetric.size(), 13u);  // Haar and twelve B-spline pairs
+    for (int order = 0; order <= 6; ++order) {
+        ASSERT_ARRAY(bl(ctx(), host.scalar(order)), 40 - order % 2, 1);
+        symmetric.push_back({"bl " + std::to_string(order), CurrentFilter::wavelet});
+    }
     for (const NamedFilter& f : symmetric) {
         aMatrix* filter = F(f.wavelet);
+        // Battle-Lemarie filters are truncated: they restore as well as the
+        // truncated bank allows.
+        const double tolerance = reconstruction_tolerance(f.wavelet, 6);
         for (int n = 1; n <= 64; ++n) {
             const Rows x = sample_rows(n, 1);
             const int deepest = static_cast<int>(std::floor(std::log2(n)));
@@ -176,7 +184,7 @@ TEST_F(SymmetricIntervalTest, SymmetricRoundTripsForEveryLength) {
                 ASSERT_ARRAY(forward, n, 1);
                 Anyval* back = idwts(ctx(), forward, num(level), filter);
                 ASSERT_ARRAY(back, n, 1);
-                ASSERT_TRUE(IsNear(matrix_rows(back), x, 1e-12))
+                ASSERT_TRUE(IsNear(matrix_rows(back), x, tolerance))
                     << f.name << " n " << n << " level " << level;
             }
         }
@@ -189,7 +197,7 @@ TEST_F(SymmetricIntervalTest, SymmetricRoundTripsForEveryLength) {
             ASSERT_ARRAY(forward, s.rows, s.cols);
             Anyval* back = idwts(ctx(), forward, num(s.level), filter);
             ASSERT_ARRAY(back, s.rows, s.cols);
-            EXPECT_TRUE(IsNear(matrix_rows(back), x, 1e-12))
+            EXPECT_TRUE(IsNear(matrix_rows(back), x, tolerance))
                 << f.name << " " << s.rows << " x " << s.cols;
         }
     }
