@@ -84,13 +84,14 @@ Anyval* scalar_to_matrix(KivCallContext* context, const aComplex* scalar) {
         *im = 0.0;
     }
     Anyval* made = aMatrix::mk(context->allocator, 1, 1, re, im, sizeof(double));
-    if (made->tag == TAG_ARRAY) {
-        aMatrix* m = static_cast<aMatrix*>(made);
-        if (im)
-            matrix_set_complex(m, 0, 0, scalar->re, scalar->im);
-        else
-            matrix_set_real(m, 0, 0, scalar->re);
-    }
+    // A host that answers the 1 x 1 request with a scalar gives no array to
+    // pass on as one.
+    if (made->tag != TAG_ARRAY) return mkError(context, error_message(ERR_OUT_OF_MEMORY), 0, 0);
+    aMatrix* m = static_cast<aMatrix*>(made);
+    if (im)
+        matrix_set_complex(m, 0, 0, scalar->re, scalar->im);
+    else
+        matrix_set_real(m, 0, 0, scalar->re);
     return made;
 }
 
@@ -119,7 +120,8 @@ aMatrix* new_real_matrix(KivCallContext* context, int rows, int cols, bool zeroe
     if (!plane) return nullptr;
     Anyval* made = aMatrix::mk(context->allocator, rows, cols, plane, nullptr,
                                static_cast<uint32_t>(bytes));
-    return static_cast<aMatrix*>(made);
+    // The plane is the host's now, whatever it answered.
+    return made->tag == TAG_ARRAY ? static_cast<aMatrix*>(made) : nullptr;
 }
 
 aComplex* new_host_scalar(KivCallContext* context, double re, double im) {

@@ -23,7 +23,8 @@ void matrix_set_nested(aMatrix* m, int row, int column, Anyval* inner);
 // is none); null when the allocation fails. The caller frees it.
 double** column_pointers(const aMatrix* m);
 
-// A new 1 x 1 array holding the scalar, or an error value.
+// A new 1 x 1 array holding the scalar, or an error value ("out of memory",
+// also when the host answers the request with a scalar).
 Anyval* scalar_to_matrix(KivCallContext* context, const aComplex* scalar);
 
 // Copies the array held by a nested element into a new array (real part
@@ -57,5 +58,6 @@ inline double matrix_imag(const aMatrix* m, int row, int column) {
 }
 
 // A new rows x cols real host array on a plane of the pack's allocation,
-// zeroed when `zeroed`. Null (nothing allocated) when storage runs out.
+// zeroed when `zeroed`. Null when storage runs out or the host answers with
+// something other than an array (a scalar for 1 x 1).
 aMatrix* new_real_matrix(KivCallContext* context, int rows, int cols, bool zeroed = true);

@@ -92,3 +92,11 @@ TEST(ColumnPointers, PointIntoTheRealPlane) {
     EXPECT_EQ(columns[1], nullptr);
     std::free(columns);
 }
+
+TEST(HostScalarAnswers, AreNeverUsedAsArrays) {
+    TestHost host;
+    host.heap().scalar_for_1x1 = true;
+    EXPECT_ERROR(scalar_to_matrix(host.context(), host.scalar(3)), "out of memory", 0);
+    EXPECT_EQ(new_real_matrix(host.context(), 1, 1), nullptr);
+    EXPECT_NE(new_real_matrix(host.context(), 1, 2), nullptr);
+}
