@@ -29,7 +29,7 @@ Anyval* scalar_result(KivCallContext* ctx, double value) {
 
 double checked_pow(double base, double exponent) {
     const double power = std::pow(base, exponent);
-    if (std::isinf(power)) throw SE_FPE_Exception{0, SE_FLT_OVERFLOW};
+    if (std::isinf(power)) raise_overflow();
     return power;
 }
 

@@ -28,3 +28,5 @@ void raise_recorded_fault() {
 }
 
 void raise_invalid_operation() { throw SE_FPE_Exception{0, SE_FLT_INVALID_OPERATION}; }
+
+void raise_overflow() { throw SE_FPE_Exception{0, SE_FLT_OVERFLOW}; }

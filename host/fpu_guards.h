@@ -64,6 +64,10 @@ void raise_recorded_fault();
 // end the call whether or not the processor traps it.
 [[noreturn]] void raise_invalid_operation();
 
+// Raises the overflow fault at once, for results that the 32-bit libm turns
+// into an infinity without trapping.
+[[noreturn]] void raise_overflow();
+
 // Waits for the x87 unit on the way out, so that an exception still pending
 // is raised while the frame's catch clauses apply.
 class FpuWaitGuard {
