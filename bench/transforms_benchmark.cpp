@@ -4,7 +4,8 @@
 // scripts/bench-transforms.sh.
 //
 // Each figure is the median of several repetitions, in nanoseconds per
-// sample of the data.
+// sample of the data; the ratio is the median of the per-repetition ratios
+// of transform to floor (the floor uses the filter's low-pass length).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -21,40 +22,64 @@ namespace {
 
 constexpr int kRepetitions = 7;
 
-double median_ns_per_sample(const std::function<void()>& run, double samples,
-                            const std::function<void()>& after = [] {}) {
-    std::vector<double> times;
-    for (int i = 0; i < kRepetitions; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        const auto stop = std::chrono::steady_clock::now();
-        after();
-        times.push_back(std::chrono::duration<double, std::nano>(stop - start).count() / samples);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+double elapsed_ns(const std::function<void()>& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    const auto stop = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::nano>(stop - start).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 volatile double sink;
 
-// out[i] = sum_t f[t] x[i + t] over n outputs.
-double dot_floor(int taps, int n) {
-    std::vector<double> x(static_cast<size_t>(n + taps));
-    for (size_t i = 0; i < x.size(); ++i)
-        x[i] = std::sin(0.001 * static_cast<double>(i));
-    std::vector<double> f(static_cast<size_t>(taps), 0.25);
-    std::vector<double> out(static_cast<size_t>(n));
-    return median_ns_per_sample(
-        [&] {
-            for (int i = 0; i < n; ++i) {
-                double s = 0.0;
-                for (int t = 0; t < taps; ++t)
-                    s += f[t] * x[i + t];
-                out[i] = s;
-            }
-            sink = out[n / 2];
-        },
-        n);
+// The floor: out[i] = sum_t f[t] x[i + t] over n outputs.
+class DotFloor {
+public:
+    DotFloor(int taps, int n)
+        : taps_(taps), n_(n), x_(static_cast<size_t>(n + taps)), f_(static_cast<size_t>(taps), 0.25),
+          out_(static_cast<size_t>(n)) {
+        for (size_t i = 0; i < x_.size(); ++i)
+            x_[i] = std::sin(0.001 * static_cast<double>(i));
+    }
+    void run() {
+        for (int i = 0; i < n_; ++i) {
+            double s = 0.0;
+            for (int t = 0; t < taps_; ++t)
+                s += f_[t] * x_[i + t];
+            out_[i] = s;
+        }
+        sink = out_[n_ / 2];
+    }
+
+private:
+    int taps_, n_;
+    std::vector<double> x_, f_, out_;
+};
+
+struct Figures {
+    double ns_per_sample;
+    double floor_ns_per_sample;
+    double ratio;
+};
+
+// Transform and floor alternate, so that both see the same load; the
+// figures are medians over the repetitions.
+Figures measure(const std::function<void()>& transform, const std::function<void()>& cleanup,
+                DotFloor& floor, double samples) {
+    std::vector<double> ns, floors, ratios;
+    for (int i = 0; i < kRepetitions; ++i) {
+        const double t = elapsed_ns(transform);
+        cleanup();
+        const double f = elapsed_ns([&] { floor.run(); });
+        ns.push_back(t / samples);
+        floors.push_back(f / samples);
+        ratios.push_back(t / f);
+    }
+    return {median(ns), median(floors), median(ratios)};
 }
 
 aMatrix* taps_matrix(TestHost& host, const Wavelet* w) {
@@ -133,16 +158,17 @@ int main() {
                         --level;
                 Anyval* L = inputs.scalar(level);
                 bool failed = false;
-                const double ns = median_ns_per_sample(
+                DotFloor floor(w->primal_lowpass_length(), static_cast<int>(samples));
+                const Figures figures = measure(
                     [&] {
                         Anyval* result = t.call(ctx, data, L, F);
                         failed = failed || result->tag != TAG_ARRAY;
                     },
-                    samples, [&] { calls.heap().release_all(); });
-                const double floor = dot_floor(w->primal_lowpass_length(), static_cast<int>(samples));
+                    [&] { calls.heap().release_all(); }, floor, samples);
                 std::printf("%-6s %-20s %-22s %10.2f %10.2f %7.2f%s  (level %d)\n", t.name,
-                            shape.name, filters[i].name, ns, floor, ns / floor,
-                            failed ? "  FAILED" : "", level);
+                            shape.name, filters[i].name, figures.ns_per_sample,
+                            figures.floor_ns_per_sample, figures.ratio, failed ? "  FAILED" : "",
+                            level);
             }
         }
     }
