@@ -34,13 +34,7 @@ struct Plane {
     int ld;
 };
 
-// The real plane of a result made by the host; a 1 x 1 request may have
-// been answered by a scalar, whose real part then takes the value.
-Plane plane_of(Anyval* value) {
-    if (value->tag == TAG_SCALAR) return {&static_cast<aComplex*>(value)->re, 1};
-    aMatrix* m = static_cast<aMatrix*>(value);
-    return {m->re, m->ld};
-}
+Plane plane_of(aMatrix* m) { return {m->re, m->ld}; }
 
 Block vector_block(uint32_t n, uint32_t k, uint32_t level) {
     return {subband_offset(n, k, level), subband_length(n, k, level), 0, 1};
@@ -198,7 +192,7 @@ Anyval* for_each_table_packet(const TableArguments& t, Visit&& visit) {
 
 Plane level_plane(const aMatrix* table, uint32_t level) {
     aMatrix* m = packet_table_level(table, level);
-    return m ? Plane{m->re, m->ld} : Plane{nullptr, 0};
+    return m ? plane_of(m) : Plane{nullptr, 0};
 }
 
 }  // namespace
@@ -264,7 +258,7 @@ Anyval* applytbl(KivCallContext* context, const aVector* table, aLambda* f) {
     TableArguments t;
     if (Anyval* failure = check_table_argument(context, table, &t)) return failure;
     aMatrix* result = new_real_matrix(context, static_cast<int>(t.levels) + 1, 1);
-    if (!result || result->tag != TAG_ARRAY) return fail(context, ERR_OUT_OF_MEMORY, 0);
+    if (!result) return fail(context, ERR_OUT_OF_MEMORY, 0);
     if (const char* text = packet_table_init(context, result, t.rows, t.cols))
         return fail(context, text, 0);
     if (Anyval* failure = make_table_tree(context, t)) return failure;

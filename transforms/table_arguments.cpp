@@ -8,9 +8,8 @@ Anyval* copy_table_argument(KivCallContext* context, const aMatrix* user, int po
                             aMatrix** copy) {
     // A table without rows has no level 0 to read.
     if (user->rows < 1) return fail(context, ERR_INVALID_PACKET_TABLE, position);
-    // The host may answer a 1 x 1 request with a scalar, which cannot hold a level.
     aMatrix* container = new_real_matrix(context, user->rows, 1);
-    if (!container || container->tag != TAG_ARRAY) return fail(context, ERR_OUT_OF_MEMORY, 0);
+    if (!container) return fail(context, ERR_OUT_OF_MEMORY, 0);
     if (const char* text = packet_table_copy_validated(context, container, user))
         return fail(context, text, position);
     *copy = container;

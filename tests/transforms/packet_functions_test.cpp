@@ -394,3 +394,20 @@ TEST_F(PacketFunctionsTest, HardThresholdingInTheBestBasisDenoises) {
 }
 
 }  // namespace
+
+namespace {
+
+// Such a host gives no array for a 1 x 1 packet or result; the call ends
+// cleanly instead of writing into a scalar.
+TEST_F(PacketFunctionsTest, AHostAnsweringOneByOneRequestsWithScalarsEndsTheCall) {
+    aMatrix* data = host.vector({1, 2});
+    aMatrix* basis = host.matrix({{1, 0}, {1, 1}});
+    aMatrix* t = labelled_table(2, 1, 1);
+    host.heap().scalar_for_1x1 = true;
+    EXPECT_ERROR(evalbs(ctx(), any(data), any(basis), any(sum())), "out of memory", 0);
+    EXPECT_ERROR(applybs(ctx(), any(data), any(basis), any(identity())), "out of memory", 0);
+    EXPECT_ERROR(evaltbl(ctx(), any(t), any(sum())), "out of memory", 0);
+    EXPECT_EQ(host.function_calls, 1);  // the whole signal, before the first 1 x 1 packet
+}
+
+}  // namespace
