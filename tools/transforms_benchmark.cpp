@@ -1,7 +1,7 @@
 // Times the wavelet transforms through their registered entries and, in the
 // same run, a floor: one plain contiguous L-tap dot-product pass over the
 // same number of samples. Not part of the test suite; run it with
-// scripts/bench-transforms.sh.
+// scripts/bench.sh transforms.
 //
 // Each figure is the median of several repetitions, in nanoseconds per
 // sample of the data; the ratio is the median of the per-repetition ratios
