@@ -46,6 +46,15 @@ const char* copy_level(KivCallContext* context, aMatrix* table, const aMatrix* u
 
 }  // namespace
 
+Anyval* packet_table_container(KivCallContext* context, uint32_t levels) {
+    const uint32_t elements = levels + 1;
+    double* plane = static_cast<double*>(std::calloc(elements, sizeof(double)));
+    if (!plane)
+        return nullptr;
+    return aMatrix::mk(context->allocator, static_cast<int>(elements), 1, plane, nullptr,
+                       elements * static_cast<uint32_t>(sizeof(double)));
+}
+
 const char* packet_table_init(KivCallContext* context, aMatrix* table, uint32_t rows,
                               uint32_t cols) {
     const int32_t levels = packet_table_levels(table);

@@ -13,6 +13,11 @@
 
 #include "host/host_values.h"
 
+// A new zeroed container of levels + 1 elements, as the host answers it: the
+// table builder is the one caller that takes a scalar for a 1 x 1 request.
+// Null when storage runs out.
+Anyval* packet_table_container(KivCallContext* context, uint32_t levels);
+
 // Fills every level with a new zeroed rows x cols array. "invalid packet
 // table" when the size does not admit the container's level count.
 const char* packet_table_init(KivCallContext* context, aMatrix* table, uint32_t rows,

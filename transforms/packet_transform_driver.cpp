@@ -265,15 +265,21 @@ Anyval* level_form(KivCallContext* context, const PacketTreatment& t, const aMat
 
     if (levels >= 0x7FFFFFFFu)
         return out_of_memory(context);
-    aMatrix* table = new_real_matrix(context, static_cast<int>(levels) + 1, 1, true);
-    if (!table)
+    Anyval* container = packet_table_container(context, levels);
+    if (!container)
         return out_of_memory(context);
     // A host that answers the 1 x 1 container with a scalar cannot hold a
-    // nested level: the only level, the data, is the answer.
-    if (table->tag != TAG_ARRAY) {
+    // nested level: the only level, the data, is the answer (the scalar
+    // itself for a single sample).
+    if (container->tag != TAG_ARRAY) {
+        if (rows_of(data) * cols_of(data) == 1) {
+            static_cast<aComplex*>(container)->re = matrix_real(data, 0, 0);
+            return container;
+        }
         Anyval* only_level = copy_of(context, data);
         return only_level ? only_level : out_of_memory(context);
     }
+    aMatrix* table = static_cast<aMatrix*>(container);
     if (const char* text = packet_table_init(context, table, rows_of(data),
                                              static_cast<uint32_t>(data->cols)))
         return fail(context, text, 0);

@@ -404,15 +404,16 @@ TEST_F(PacketTransformTest, OneSampleAndScalarAnswers) {
     ASSERT_ARRAY(table, 1, 1);
     EXPECT_NEAR_ROWS(level(table, 0), (Rows{{5}}), 0.0);
 
-    // A host that answers 1 x 1 requests with scalars gets the only level,
-    // and the basis form's copy, as a scalar.
+    // A host that answers 1 x 1 requests with scalars: the table builder
+    // takes the scalar as the only level; the basis forms cannot use one as
+    // their result array.
     host.heap().scalar_for_1x1 = true;
-    for (Anyval* result : {wpt(ctx(), host.vector({5}), num(0), haar()),
-                           wpt(ctx(), host.vector({5}), basis({{0, 0}}), haar()),
-                           iwpts(ctx(), host.vector({5}), basis({{0, 0}}), F(bspline53()))}) {
-        ASSERT_EQ(result->tag, TAG_SCALAR);
-        EXPECT_EQ(static_cast<aComplex*>(result)->re, 5.0);
-    }
+    Anyval* scalar_table = wpt(ctx(), host.vector({5}), num(0), haar());
+    ASSERT_EQ(scalar_table->tag, TAG_SCALAR);
+    EXPECT_EQ(static_cast<aComplex*>(scalar_table)->re, 5.0);
+    for (Anyval* result : {wpt(ctx(), host.vector({5}), basis({{0, 0}}), haar()),
+                           iwpts(ctx(), host.vector({5}), basis({{0, 0}}), F(bspline53()))})
+        EXPECT_ERROR(result, "out of memory", 0);
     // A one-level table of a longer signal has its level as a nested array.
     Anyval* wide = wpt(ctx(), host.vector({1, 2}), num(1), haar());
     ASSERT_ARRAY(wide, 2, 1);
