@@ -1,5 +1,6 @@
 #include "harness/worksheet/evaluation.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -74,16 +75,12 @@ Evaluated evaluate_call(const Expression& e, const PackLoader& pack, TestHost& h
     return made(result, notes);
 }
 
+// The shortest text that reads back exactly, in plain or exponent form,
+// whichever is shorter.
 std::string number(double x) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.17g", x);
-    // Shortest text that reads back exactly.
-    for (int digits = 1; digits < 17; ++digits) {
-        char shorter[32];
-        std::snprintf(shorter, sizeof shorter, "%.*g", digits, x);
-        if (std::strtod(shorter, nullptr) == x) return shorter;
-    }
-    return buffer;
+    auto [end, failure] = std::to_chars(buffer, buffer + sizeof buffer, x);
+    return failure == std::errc() ? std::string(buffer, end) : std::string("?");
 }
 
 std::string complex_text(double re, double im) {

@@ -215,7 +215,7 @@ TEST(WorksheetLambda, UserFunctionsFromTheCommandLine) {
     ASSERT_EQ(lines.size(), 10u);
     EXPECT_EQ(lines[0], "[2, 0; 2, 1; 2, 2; 2, 3]");
     EXPECT_EQ(lines[1], "error: invalid packet table (position 1)");
-    EXPECT_EQ(lines[2], "[0, 0, 3e+01; 1, 0, 28.999999999999993; 1, 1, 0.9999999999999998]");
+    EXPECT_EQ(lines[2], "[0, 0, 30; 1, 0, 28.999999999999993; 1, 1, 0.9999999999999998]");
     EXPECT_EQ(lines[3], "[3; -0; 0; -2]");
     EXPECT_EQ(lines[4], "[1, 0, [2; 4]; 1, 1, [6; 8]]");
     EXPECT_EQ(lines[5], "error: wavelet function must return real scalar or real array (position 3)");
