@@ -12,25 +12,42 @@
 #include "host/value_helpers.h"
 #include "transforms/packets.h"
 
-aMatrix* new_cosine_table(KivCallContext* context, uint32_t levels) {
-    if (levels >= INT_MAX) return nullptr;
-    return new_real_matrix(context, static_cast<int>(levels) + 1, 1, true);
+Anyval* new_cosine_table(KivCallContext* context, uint32_t levels, uint32_t rows, uint32_t cols,
+                         aMatrix** only_level) {
+    *only_level = nullptr;
+    Anyval* container = levels < INT_MAX ? packet_table_container(context, levels) : nullptr;
+    if (!container) return fail(context, ERR_OUT_OF_MEMORY, 0);
+    if (container->tag != TAG_ARRAY) {
+        *only_level = new_real_matrix(context, static_cast<int>(rows), static_cast<int>(cols));
+        return *only_level ? *only_level : fail(context, ERR_OUT_OF_MEMORY, 0);
+    }
+    aMatrix* table = static_cast<aMatrix*>(container);
+    if (const char* text = packet_table_init(context, table, rows, cols))
+        return fail(context, text, 0);
+    return table;
+}
+
+const char* cosine_packet_level(KivCallContext* context, const double* signal, int n,
+                                const double* r, const double* q, int b, uint32_t level,
+                                double* out) {
+    const int blocks = 1 << level;
+    const int len = n >> level;
+    for (int k = 0; k < blocks; ++k) {
+        const int s = k * len;
+        fold(signal + s, periodic_before(signal, n, s, b), periodic_after(signal, n, s + len), len,
+             r, q, b, out + s);
+        if (const char* text = dct4(context, out + s, len)) return text;
+    }
+    return nullptr;
 }
 
 const char* cosine_packet_table(KivCallContext* context, const double* signal, int n,
                                 const double* r, const double* q, int b, uint32_t levels,
                                 aMatrix* table) {
-    for (uint32_t l = 0; l <= levels; ++l) {
-        double* out = packet_table_level(table, l)->re;
-        const int blocks = 1 << l;
-        const int len = n >> l;
-        for (int k = 0; k < blocks; ++k) {
-            const int s = k * len;
-            fold(signal + s, periodic_before(signal, n, s, b), periodic_after(signal, n, s + len),
-                 len, r, q, b, out + s);
-            if (const char* text = dct4(context, out + s, len)) return text;
-        }
-    }
+    for (uint32_t l = 0; l <= levels; ++l)
+        if (const char* text = cosine_packet_level(context, signal, n, r, q, b, l,
+                                                   packet_table_level(table, l)->re))
+            return text;
     return nullptr;
 }
 
@@ -48,9 +65,9 @@ Anyval* cpt_core(KivCallContext* context, aMatrix* x, aComplex* level,
     if (x->cols != 1) return cpt2d_core(context, x, level, bell_function);
 
     const int n = x->rows;
-    aMatrix* table = new_cosine_table(context, levels);
-    if (!table) return fail(context, ERR_OUT_OF_MEMORY, 0);
-    if (const char* text = packet_table_init(context, table, rows, 1)) return fail(context, text, 0);
+    aMatrix* only_level;
+    Anyval* table = new_cosine_table(context, levels, rows, 1, &only_level);
+    if (table->tag == TAG_ERROR) return table;
 
     Bell bell;
     const int b = bell_half_length(n, levels);
@@ -64,10 +81,12 @@ Anyval* cpt_core(KivCallContext* context, aMatrix* x, aComplex* level,
         if (!zeros) return fail(context, ERR_OUT_OF_MEMORY, 0);
         signal = zeros.get();
     }
-    if (const char* text = cosine_packet_table(context, signal, n, bell.r.get(), bell.q.get(), b,
-                                               levels, table))
-        return fail(context, text, 0);
-    return table;
+    const char* text =
+        only_level ? cosine_packet_level(context, signal, n, bell.r.get(), bell.q.get(), b, 0,
+                                         only_level->re)
+                   : cosine_packet_table(context, signal, n, bell.r.get(), bell.q.get(), b, levels,
+                                         static_cast<aMatrix*>(table));
+    return text ? fail(context, text, 0) : table;
 }
 
 Anyval* cpt(KivCallContext* context, aMatrix* x, aComplex* level) {

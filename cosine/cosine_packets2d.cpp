@@ -151,11 +151,10 @@ Anyval* cpt2d_core(KivCallContext* context, aMatrix* x, aComplex* level,
     if (!divisible_by_pow2_wide(static_cast<uint32_t>(M), static_cast<uint32_t>(N), levels))
         return fail(context, ERR_INVALID_LEVEL, 2);
 
-    aMatrix* table = new_cosine_table(context, levels);
-    if (!table) return fail(context, ERR_OUT_OF_MEMORY, 0);
-    if (const char* text = packet_table_init(context, table, static_cast<uint32_t>(M),
-                                             static_cast<uint32_t>(N)))
-        return fail(context, text, 0);
+    aMatrix* only_level;
+    Anyval* table = new_cosine_table(context, levels, static_cast<uint32_t>(M),
+                                     static_cast<uint32_t>(N), &only_level);
+    if (table->tag == TAG_ERROR) return table;
 
     Bell bell;
     const int b = bell_half_length_2d(M, N, levels);
@@ -179,7 +178,8 @@ Anyval* cpt2d_core(KivCallContext* context, aMatrix* x, aComplex* level,
         if (const char* text = cosine_packet_level2d(context, W.get(), M, N, bell.r.get(),
                                                      bell.q.get(), b, rectangles))
             return fail(context, text, 0);
-        copy_from_plane(W.get(), packet_table_level(table, l));
+        copy_from_plane(W.get(), only_level ? only_level
+                                            : packet_table_level(static_cast<aMatrix*>(table), l));
     }
     return table;
 }

@@ -131,3 +131,21 @@ TEST_F(Cpt, DataWithoutARealPlaneReadsAsZeros) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Cpt, AHostThatAnswersOneByOneWithScalarsGetsTheOnlyLevelItself) {
+    host.heap().scalar_for_1x1 = true;
+    const std::vector<double> x = test_signal(8);
+    Anyval* level = call_cpt(host.vector(x), 0);
+    ASSERT_ARRAY(level, 8, 1);
+    EXPECT_NEAR_ROWS(matrix_rows(level), column_rows(reference::cpt_level(x, 0, 4)), 1e-13);
+    const auto m = test_matrix(4, 4);
+    level = call_cpt(host.matrix(m), 0);
+    ASSERT_ARRAY(level, 4, 4);
+    EXPECT_NEAR_ROWS(matrix_rows(level), reference::cpt_level2d(m, 0, 2), 1e-13);
+    // Deeper tables have a real container.
+    ASSERT_ARRAY(call_cpt(host.vector(x), 1), 2, 1);
+}
+
+}  // namespace

@@ -97,6 +97,18 @@ TEST_F(Registration, RecordsFollowTheTableInOrder) {
     }
 }
 
+TEST_F(Registration, EveryRowOfTheTableIsRegisteredInOrder) {
+    ASSERT_TRUE(pack->ok()) << pack->error();
+    ASSERT_EQ(*static_cast<const int32_t*>(pack->symbol("numFuncs")), 58);
+    ASSERT_EQ(pack->functions().size(), 58u);
+    for (int i = 0; i < 58; ++i) {
+        const PackFunction& f = pack->functions()[i];
+        EXPECT_EQ(f.name, kTable[i].name) << "record " << i;
+        EXPECT_EQ(f.arity, kTable[i].arity) << kTable[i].name;
+        EXPECT_EQ(f.entry, pack->symbol(entry_symbol(kTable[i]).c_str())) << kTable[i].name;
+    }
+}
+
 TEST_F(Registration, CallsThroughRecordsReachTheFrame) {
     ASSERT_TRUE(pack->ok()) << pack->error();
     if (pack->functions().empty()) GTEST_SKIP() << "no function registered";

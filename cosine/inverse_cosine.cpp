@@ -1,0 +1,104 @@
+#include "cosine/inverse_cosine.h"
+
+#include "cosine/bell.h"
+#include "cosine/cosine_arguments.h"
+#include "cosine/dct4.h"
+#include "cosine/folding.h"
+#include "cosine/inverse_cosine2d.h"
+#include "cosine/local_cosine.h"
+#include "host/entry_frame.h"
+#include "host/integer_checks.h"
+#include "host/value_helpers.h"
+#include "transforms/packets.h"
+
+Anyval* check_inverse_arguments(KivCallContext* context, const aMatrix* coefficients,
+                                const aComplex* level, const aMatrix* basis) {
+    if (Anyval* failure = check_real_data_and_level(context, coefficients, level)) return failure;
+    if (!is_real_array(basis)) return fail(context, "must be real array", 3);
+    return nullptr;
+}
+
+Anyval* icpt_core(KivCallContext* context, aMatrix* coefficients, aComplex* level,
+                  aMatrix* basis, double_to_double_func* bell_function) {
+    if (Anyval* failure = check_inverse_arguments(context, coefficients, level, basis))
+        return failure;
+    if (coefficients->cols != 1)
+        return icpt2d_core(context, coefficients, level, basis, bell_function);
+    // A basis of rectangles would name some blocks twice and others never.
+    if (basis->cols == 3) return fail(context, ERR_MUST_BE_1D_BASIS, 3);
+
+    WorkArray<double*> columns(column_pointers(basis));
+    if (!columns) return fail(context, ERR_OUT_OF_MEMORY, 0);
+    if (const char* text = validate_basis_entries(columns.get(), basis->rows, basis->cols))
+        return fail(context, text, 2);
+    // A basis without rows covers nothing.
+    if (basis->rows < 1) return fail(context, ERR_INVALID_PACKET_BASIS, 2);
+    if (const char* text = check_unsigned_integer(level->re)) return fail(context, text, 2);
+    const uint32_t levels = static_cast<uint32_t>(level->re);
+    const int n = coefficients->rows;
+    const uint32_t size = static_cast<uint32_t>(n);
+    if (!divisible_by_pow2(size, 1, levels)) return fail(context, ERR_INVALID_LEVEL, 2);
+    const uint32_t depth = max_basis_level(columns.get(), basis->rows);
+    if (!divisible_by_pow2(size, 1, depth)) return fail(context, ERR_INVALID_LEVEL, 3);
+    // Blocks below the bell's level are shorter than its two edge zones.
+    if (depth > levels) return fail(context, ERR_INVALID_LEVEL, 3);
+    aMatrix* result = new_real_matrix(context, n, 1, true);
+    if (!result) return fail(context, ERR_OUT_OF_MEMORY, 0);
+    if (const char* text = check_packet_basis(context, columns.get(), basis->rows, basis->cols))
+        return fail(context, text, 2);
+
+    Bell bell;
+    const int b = bell_half_length(n, levels);
+    if (const char* text = make_bell_pair(bell, b, bell_function)) return fail(context, text, 0);
+    WorkArray<double> work = work_vector(static_cast<size_t>(n));
+    // A repeated row names a block already rebuilt; distinct blocks of a
+    // cover start at distinct samples.
+    WorkArray<bool> started(static_cast<bool*>(std::calloc(n > 0 ? n : 1, sizeof(bool))));
+    if (!work || !started) return fail(context, ERR_OUT_OF_MEMORY, 0);
+    if (coefficients->re) vec_copy(coefficients->re, work.get(), n);
+
+    double* R = result->re;
+    for (int e = 0; e < basis->rows; ++e) {
+        if (user_interrupted(context)) return fail(context, ERR_INTERRUPTED, 0);
+        const uint32_t block_level = static_cast<uint32_t>(matrix_real(basis, e, 0));
+        const uint32_t index = static_cast<uint32_t>(matrix_real(basis, e, 1));
+        const int off = static_cast<int>(subband_offset(size, index, block_level));
+        const int len = static_cast<int>(subband_length(size, index, block_level));
+        if (n == 0 || started[off]) continue;
+        started[off] = true;
+        if (const char* text = dct4(context, work.get() + off, len)) return fail(context, text, 0);
+        unfold(work.get() + off, len, R + off, periodic_before(R, n, off, b),
+               periodic_after(R, n, off + len), bell.r.get(), bell.q.get(), b);
+    }
+    return result;
+}
+
+Anyval* icpt(KivCallContext* context, aMatrix* coefficients, aComplex* level, aMatrix* basis) {
+    if (Anyval* failure = check_inverse_arguments(context, coefficients, level, basis))
+        return failure;
+    return icpt_core(context, coefficients, level, basis, nullptr);
+}
+
+Anyval* ilct(KivCallContext* context, aMatrix* coefficients, aComplex* level, aMatrix* basis,
+             aLambda* bell) {
+    if (Anyval* failure = check_inverse_arguments(context, coefficients, level, basis))
+        return failure;
+    double_to_double_lambda bell_function(context, bell);
+    return icpt_core(context, coefficients, level, basis, &bell_function);
+}
+
+Anyval* icpt(KivCallContext* context, Anyval* coefficients, Anyval* level, Anyval* basis) {
+    return run_entry(context, std::array{Kind::array, Kind::scalar, Kind::array},
+                     {coefficients, level, basis}, [&](const Arguments& v) {
+                         return icpt(context, v.matrix(0), v.scalar(1), v.matrix(2));
+                     });
+}
+
+Anyval* ilct(KivCallContext* context, Anyval* coefficients, Anyval* level, Anyval* basis,
+             Anyval* bell) {
+    return run_entry(context, std::array{Kind::array, Kind::scalar, Kind::array, Kind::function},
+                     {coefficients, level, basis, bell}, [&](const Arguments& v) {
+                         return ilct(context, v.matrix(0), v.scalar(1), v.matrix(2),
+                                     v.function(3));
+                     });
+}
