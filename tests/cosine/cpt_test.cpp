@@ -149,3 +149,16 @@ TEST_F(Cpt, AHostThatAnswersOneByOneWithScalarsGetsTheOnlyLevelItself) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Cpt, AnInterruptInTheUserBellStopsAskingAndTheNextPollEndsTheCall) {
+    aLambda* bell = host.function([this](Anyval*) -> Anyval* { return host.scalar(0.9); });
+    host.interrupt_from_call = 2;
+    host.interrupt_from_poll = 1;
+    EXPECT_ERROR(call_lct(host.vector(test_signal(16)), 1, bell), "interrupted", 0);
+    EXPECT_EQ(host.function_calls, 2);
+    EXPECT_EQ(host.polls, 1);
+}
+
+}  // namespace
