@@ -27,12 +27,13 @@ public:
     virtual int32_t dual_highpass_length() const = 0;               // slot 11
     virtual double* primal_cascade() const = 0;                     // slot 12
     virtual double* dual_cascade() const = 0;                       // slot 13
-    virtual double** left_lowpass_boundary_filters() const = 0;     // slot 14
-    virtual double** left_highpass_boundary_filters() const = 0;    // slot 15
-    virtual double** right_lowpass_boundary_filters() const = 0;    // slot 16
-    virtual double** right_highpass_boundary_filters() const = 0;   // slot 17
-    virtual double** left_boundary_cascades() const = 0;            // slot 18
-    virtual double** right_boundary_cascades() const = 0;           // slot 19
+    // Only the interval families have boundary filters.
+    virtual double** left_lowpass_boundary_filters() const { return nullptr; } // slot 14
+    virtual double** left_highpass_boundary_filters() const { return nullptr; } // slot 15
+    virtual double** right_lowpass_boundary_filters() const { return nullptr; } // slot 16
+    virtual double** right_highpass_boundary_filters() const { return nullptr; } // slot 17
+    virtual double** left_boundary_cascades() const { return nullptr; } // slot 18
+    virtual double** right_boundary_cascades() const { return nullptr; } // slot 19
     virtual int32_t primal_highpass_negated() const = 0;            // slot 20
     virtual int32_t dual_highpass_negated() const = 0;              // slot 21
     virtual int32_t is_symmetric() const = 0;                       // slot 22

@@ -28,13 +28,6 @@ public:
     int32_t dual_highpass_length() const override { return length; }
     double* primal_cascade() const override { return cascade_table; }
     double* dual_cascade() const override { return cascade_table; }
-    // Only the interval families override the boundary accessors.
-    double** left_lowpass_boundary_filters() const override { return nullptr; }
-    double** left_highpass_boundary_filters() const override { return nullptr; }
-    double** right_lowpass_boundary_filters() const override { return nullptr; }
-    double** right_highpass_boundary_filters() const override { return nullptr; }
-    double** left_boundary_cascades() const override { return nullptr; }
-    double** right_boundary_cascades() const override { return nullptr; }
     int32_t kind() const override { return WAVELET_ORTHONORMAL; }
 
 protected:
@@ -187,12 +180,6 @@ public:
     int32_t dual_highpass_length() const override { return primal_length; }
     double* primal_cascade() const override { return primal_cascade_table; }
     double* dual_cascade() const override { return dual_cascade_table; }
-    double** left_lowpass_boundary_filters() const override { return nullptr; }
-    double** left_highpass_boundary_filters() const override { return nullptr; }
-    double** right_lowpass_boundary_filters() const override { return nullptr; }
-    double** right_highpass_boundary_filters() const override { return nullptr; }
-    double** left_boundary_cascades() const override { return nullptr; }
-    double** right_boundary_cascades() const override { return nullptr; }
     int32_t kind() const override { return WAVELET_BIORTHOGONAL; }
 
 protected:
