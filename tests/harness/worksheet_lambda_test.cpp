@@ -209,7 +209,9 @@ TEST(WorksheetLambda, UserFunctionsFromTheCommandLine) {
         "evalbs([1; 2; 3; 4], [1, 0; 1, 1], v -> 2*v)",
         "evalbs([1; 2; 3; 4], [0, 0], v -> v*1i < 0)",
         "applytbl(wpt([1; 2], 1, daublet(2)), v -> v + 1i)",
-        "best_basis(" + table + ", x -> log(x))",
+        // The table holds negative entries and zeros: sqrt meets only the invalid
+        // operation, whether traps are precise or read from the flags at the exit.
+        "best_basis(" + table + ", x -> sqrt(x))",
         "best_basis(" + table + ", x -> y)",
     });
     ASSERT_EQ(lines.size(), 10u);
