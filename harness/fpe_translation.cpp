@@ -1,5 +1,6 @@
 #include "harness/fpe_translation.h"
 
+#include <cfenv>
 #include <csignal>
 
 #include "host/error_texts.h"
@@ -31,4 +32,20 @@ void install_fpe_translation() {
         return sigaction(SIGFPE, &action, nullptr) == 0;
     }();
     (void)installed;
+}
+
+void run_with_traps_masked(void (*work)(void*), void* data) {
+    std::fenv_t saved;
+    std::feholdexcept(&saved);
+    try {
+        work(data);
+    } catch (...) {
+        std::fesetenv(&saved);
+        throw;
+    }
+    const int met = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    std::fesetenv(&saved);
+    if (met & FE_INVALID) throw SE_FPE_Exception{0, SE_FLT_INVALID_OPERATION};
+    if (met & FE_DIVBYZERO) throw SE_FPE_Exception{0, SE_FLT_DIVIDE_BY_ZERO};
+    if (met & FE_OVERFLOW) throw SE_FPE_Exception{0, SE_FLT_OVERFLOW};
 }

@@ -50,7 +50,9 @@ Anyval* call_variadic(void* entry, KivCallContext* c, const std::vector<Anyval*>
 }  // namespace
 
 PackLoader::PackLoader(const std::string& library_path) {
-    handle_ = dlopen(library_path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The filters the pack makes at run time live until the process ends, as
+    // they would in the host; a library left mapped keeps them reachable.
+    handle_ = dlopen(library_path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle_) {
         error_ = dlerror();
         return;

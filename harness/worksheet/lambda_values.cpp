@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "harness/fpe_translation.h"
 #include "host/value_helpers.h"
 
 bool lambda_value_of(const Anyval* value, LambdaValue* out, std::string* why) {
@@ -47,8 +48,10 @@ aLambda* host_function_of(TestHost& host, std::shared_ptr<const Lambda> lambda,
     return host.function([&host, lambda, log](Anyval* argument) -> Anyval* {
         LambdaValue x, y;
         std::string why;
-        if (lambda_value_of(argument, &x, &why) && lambda->apply(x, &y, &why))
-            return host_value_of(host, y);
+        bool applied = false;
+        run_with_traps_masked(
+            [&] { applied = lambda_value_of(argument, &x, &why) && lambda->apply(x, &y, &why); });
+        if (applied) return host_value_of(host, y);
         if (log->failures++ == 0) log->first_failure = why;
         return host.heap().new_error("user function failed", 0);
     });
