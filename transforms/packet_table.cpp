@@ -91,7 +91,9 @@ const char* packet_table_copy_validated(KivCallContext* context, aMatrix* table,
     uint32_t cols0 = 0;
     if (const char* text = copy_level(context, table, user, 0, &rows0, &cols0))
         return text;
-    if (!level_ok(rows0, cols0, levels))
+    // Rows without columns hold no packet, and the vector forms would read
+    // them as a column.
+    if (!level_ok(rows0, cols0, levels) || (rows0 > 0 && cols0 == 0))
         return invalid;
     for (uint32_t l = 1; l <= levels; ++l) {
         uint32_t rows = 0;

@@ -111,6 +111,9 @@ TEST_F(PacketTableTest, CopyRefusesMalformedTables) {
         {"too many levels for the size", user_table({column(2), column(2), column(2)}), 2,
          "invalid packet table"},
         {"no real plane", container(1), 1, "invalid packet table"},
+        // Rows without columns would be read as a column by the vector forms.
+        {"4 x 0 levels", user_table({new_real_matrix(ctx(), 4, 0, true)}), 0,
+         "invalid packet table"},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(packet_table_copy_validated(ctx(), container(c.container_levels), c.user),
