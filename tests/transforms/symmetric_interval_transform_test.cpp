@@ -212,22 +212,27 @@ TEST_F(SymmetricIntervalTest, IntervalRoundTripsAndPreservesTheNorm) {
     for (const NamedFilter& f : interval) {
         aMatrix* filter = F(f.wavelet);
         const int length = f.wavelet->primal_lowpass_length();
+        // The orthonormality the published boundary filters reach, per level.
+        const double defect = length <= 12 ? 5e-9 : length == 14 ? 6.5e-8 : 1.2e-5;
         struct Shape {
             int rows, cols;
         };
         for (const Shape& s : {Shape{64, 1}, Shape{32, 64}}) {
             const Rows x = sample_rows(s.rows, s.cols);
-            // Every level whose last step still holds a filter in each half.
-            for (int level = 0; (s.rows >> level) >= 2 * length &&
-                                (s.cols == 1 || (s.cols >> level) >= 2 * length || level == 0);
-                 ++level) {
+            // Every level whose last step still has a filter's length in each
+            // half, in each direction.
+            auto admissible = [&](int level) {
+                return (s.rows >> level) >= length && (s.cols == 1 || (s.cols >> level) >= length);
+            };
+            for (int level = 0; admissible(level); ++level) {
                 Anyval* forward = dwti(ctx(), host.matrix(x), num(level), filter);
                 ASSERT_ARRAY(forward, s.rows, s.cols);
-                EXPECT_NEAR(norm(matrix_rows(forward)), norm(x), 1e-7 * norm(x))
+                const double tolerance = (level + 1) * defect;
+                EXPECT_NEAR(norm(matrix_rows(forward)), norm(x), tolerance * norm(x))
                     << f.name << " level " << level;
                 Anyval* back = idwti(ctx(), forward, num(level), filter);
                 ASSERT_ARRAY(back, s.rows, s.cols);
-                EXPECT_TRUE(IsNear(matrix_rows(back), x, 1e-7))
+                EXPECT_TRUE(IsNear(matrix_rows(back), x, tolerance))
                     << f.name << " " << s.rows << " x " << s.cols << " level " << level;
             }
         }
