@@ -104,6 +104,15 @@ aMatrix* sample_data(TestHost& host, int rows, int cols) {
     return host.matrix(m);
 }
 
+// The wavelet basis of a vector to the given depth: the smooth packet of the
+// deepest level and the detail packet of every level.
+aMatrix* wavelet_basis(TestHost& host, int depth) {
+    std::vector<std::vector<double>> rows{{double(depth), 0.0}};
+    for (int level = depth; level >= 1; --level)
+        rows.push_back({double(level), 1.0});
+    return host.matrix(rows);
+}
+
 struct Transform {
     const char* name;
     std::function<Anyval*(KivCallContext*, Anyval*, Anyval*, Anyval*)> call;
@@ -151,10 +160,11 @@ int main() {
             for (int i = 0; i < 2; ++i) {
                 const Wavelet* w = filters[i].wavelet;
                 aMatrix* F = taps_matrix(inputs, w);
-                // The interval transform stops where the last half still holds a filter.
+                // The interval transform stops where each half of its last step still
+                // holds a filter.
                 int level = shape.level;
                 if (name == "dwti")
-                    while (level > 0 && (shape.rows >> level) < 2 * w->primal_lowpass_length())
+                    while (level > 0 && (shape.rows >> level) < w->primal_lowpass_length())
                         --level;
                 Anyval* L = inputs.scalar(level);
                 bool failed = false;
@@ -172,5 +182,30 @@ int main() {
             }
         }
     }
+
+    // The packet transforms of the vector: its packet table to level 10 and
+    // its coefficients in the wavelet basis of full depth.
+    const Shape& vector = shapes[0];
+    aMatrix* data = sample_data(inputs, vector.rows, vector.cols);
+    struct PacketForm {
+        const char* name;
+        Anyval* selector;
+        int level;
+    };
+    const PacketForm forms[] = {{"table", inputs.scalar(10), 10},
+                                {"basis", wavelet_basis(inputs, vector.level), vector.level}};
+    for (const PacketForm& form : forms)
+        for (const FilterChoice& filter : orthonormal) {
+            aMatrix* F = taps_matrix(inputs, filter.wavelet);
+            bool failed = false;
+            DotFloor floor(filter.wavelet->primal_lowpass_length(), vector.rows);
+            const Figures figures = measure(
+                [&] { failed = failed || wpt(ctx, 3, data, form.selector, F)->tag != TAG_ARRAY; },
+                [&] { calls.heap().release_all(); }, floor, vector.rows);
+            std::printf("%-6s %-20s %-22s %10.2f %10.2f %7.2f%s  (%s, level %d)\n", "wpt",
+                        vector.name, filter.name, figures.ns_per_sample,
+                        figures.floor_ns_per_sample, figures.ratio, failed ? "  FAILED" : "",
+                        form.name, form.level);
+        }
     return 0;
 }
