@@ -11,9 +11,9 @@
 
 constexpr uint16_t FPU_GUARD_CONTROL_WORD = 0x0372;
 
-// MXCSR with the three traps unmasked and the other three masked.
+// MXCSR with the three traps unmasked and the other three masked, rounding to
+// nearest and keeping denormals, as the x87 word sets that unit.
 constexpr uint32_t MXCSR_GUARD_MASKS = 0x1900;
-constexpr uint32_t MXCSR_MASK_BITS = 0x1F80;
 constexpr uint32_t MXCSR_FLAG_BITS = 0x003F;
 
 inline uint16_t read_x87_control_word() {
@@ -36,7 +36,7 @@ public:
         saved_cw_ = read_x87_control_word();
         saved_mxcsr_ = read_mxcsr();
         load_x87_control_word(FPU_GUARD_CONTROL_WORD);
-        load_mxcsr((saved_mxcsr_ & ~(MXCSR_MASK_BITS | MXCSR_FLAG_BITS)) | MXCSR_GUARD_MASKS);
+        load_mxcsr(MXCSR_GUARD_MASKS);
     }
     ~FpuControlGuard() { restore(); }
     FpuControlGuard(const FpuControlGuard&) = delete;

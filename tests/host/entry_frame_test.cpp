@@ -100,7 +100,8 @@ TEST(EntryFrame, EveryTrapEndsTheCallAtPositionZeroAndTheProcessGoesOn) {
 TEST(EntryFrame, RestoresTheCallersFloatingPointSettings) {
     TestHost host;
     const uint16_t caller_cw = 0x027F;
-    const uint32_t caller_mxcsr = 0x1F80 | 0x6000;  // all masked, round toward zero
+    // All masked, round toward zero, denormals flushed and read as zeros.
+    const uint32_t caller_mxcsr = 0x1F80 | 0x6000 | 0x8000 | 0x0040;
     std::function<Anyval*(KivCallContext*)> bodies[] = {
         [](KivCallContext* c) { return new_host_scalar(c, 1.0); },
         [](KivCallContext* c) { return fail(c, "invalid level", 2); },
@@ -119,7 +120,8 @@ TEST(EntryFrame, RestoresTheCallersFloatingPointSettings) {
         load_x87_control_word(0x037F);
         load_mxcsr(0x1F80);
         EXPECT_EQ(inside.cw, FPU_GUARD_CONTROL_WORD);
-        EXPECT_EQ(inside.mxcsr & MXCSR_MASK_BITS, MXCSR_GUARD_MASKS);
+        // Inside, SSE also rounds to nearest and keeps denormals.
+        EXPECT_EQ(inside.mxcsr & ~MXCSR_FLAG_BITS, MXCSR_GUARD_MASKS);
         EXPECT_EQ(after.cw, caller_cw);
         EXPECT_EQ(after.mxcsr, caller_mxcsr);
     }
