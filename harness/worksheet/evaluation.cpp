@@ -66,7 +66,9 @@ Evaluated evaluate_call(const Expression& e, const PackLoader& pack, TestHost& h
     }
     Anyval* result = pack.call(host.context(), *function, values);
     if (!result)
-        return problem(e.text + " takes " + std::to_string(function->arity) + " arguments");
+        return problem(function->arity < 0
+                           ? e.text + ": the worksheet passes at most 12 arguments"
+                           : e.text + " takes " + std::to_string(function->arity) + " arguments");
     for (const UserFunctionArgument& f : user_functions)
         if (f.log->failures)
             notes.push_back(f.lambda->text() + ": " + f.log->first_failure + " (" +

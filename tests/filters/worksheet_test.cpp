@@ -2,6 +2,7 @@
 // which loads the built library the way the host does.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -10,8 +11,9 @@
 namespace {
 
 // The worksheet's output lines for the expressions, evaluated in one session.
-std::vector<std::string> worksheet(const std::vector<std::string>& expressions) {
-    std::string command = std::string(PACK_RUNNER) + " " + WORKSHEET_PATH;
+std::vector<std::string> worksheet(const std::vector<std::string>& expressions,
+                                   const std::string& options = "") {
+    std::string command = std::string(PACK_RUNNER) + " " + WORKSHEET_PATH + " " + options;
     for (const std::string& e : expressions) command += " '" + e + "'";
     std::vector<std::string> lines;
     FILE* out = popen(command.c_str(), "r");
@@ -54,6 +56,22 @@ TEST(Worksheet, FamilyFunctionsPrintTheirTapsAndTheirErrors) {
     EXPECT_EQ(lines[7], "error: filter unimplemented (position 0)");
     EXPECT_EQ(lines[8], "error: filter unimplemented (position 1)");
     EXPECT_EQ(lines[9], "error: filter unimplemented (position 1)");
+}
+
+TEST(Worksheet, JsonReadsBackExactly) {
+    const std::vector<std::string> lines = worksheet(
+        {"dwt([1; 2; 3; 4], 1, daublet(2))", "wpt([1; 2], 1, daublet(2))", "3-4i", "\"d4\"",
+         "daublet(3)"},
+        "--json");
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "[[2.1213203435596424], [4.949747468305832], [-0.7071067811865475], "
+                        "[-0.7071067811865475]]");
+    // A packet table: a column of nested arrays.
+    EXPECT_EQ(lines[1], "[[[[1], [2]]], [[[2.1213203435596424], [-0.7071067811865475]]]]");
+    EXPECT_EQ(lines[2], "{\"re\": 3, \"im\": -4}");
+    EXPECT_EQ(lines[3], "\"d4\"");
+    EXPECT_EQ(lines[4], "{\"error\": \"must be even integer\", \"position\": 1}");
+    EXPECT_EQ(std::stod("2.1213203435596424"), 3 / std::sqrt(2.0));
 }
 
 }  // namespace
