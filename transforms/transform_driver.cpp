@@ -1,5 +1,6 @@
 #include "transforms/transform_driver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -73,9 +74,12 @@ Anyval* transform_matrix_blocks(KivCallContext* context, const TransformPlan& pl
 
 Anyval* transform_matrix_lines(KivCallContext* context, const TransformPlan& plan,
                                aMatrix* result, uint32_t levels) {
-    double* row = static_cast<double*>(
-        std::malloc(static_cast<size_t>(result->cols > 0 ? result->cols : 1) * sizeof(double)));
-    if (!row)
+    // Rows are gathered in groups: a sweep over the columns then reads
+    // consecutive entries of each instead of one entry a column apart.
+    constexpr int kRowGroup = 16;
+    const size_t row_length = static_cast<size_t>(result->cols > 0 ? result->cols : 1);
+    double* rows = static_cast<double*>(std::malloc(kRowGroup * row_length * sizeof(double)));
+    if (!rows)
         return fail(context, ERR_OUT_OF_MEMORY, 0);
     double* const plane = result->re;
     const int ld = result->ld;
@@ -90,19 +94,24 @@ Anyval* transform_matrix_lines(KivCallContext* context, const TransformPlan& pla
             if (const char* text = plan.step(plane + q * ld, r, 0))
                 return step_failure(context, text);
         }
-        for (int i = 0; i < r; ++i) {
-            if (user_interrupted(context))
-                return interrupted(context);
+        for (int i0 = 0; i0 < r; i0 += kRowGroup) {
+            const int group = std::min(kRowGroup, r - i0);
             for (int q = 0; q < c; ++q)
-                row[q] = plane[q * ld + i];
-            if (const char* text = plan.step(row, c, 0))
-                return step_failure(context, text);
+                for (int k = 0; k < group; ++k)
+                    rows[k * row_length + q] = plane[q * ld + i0 + k];
+            for (int k = 0; k < group; ++k) {
+                if (user_interrupted(context))
+                    return interrupted(context);
+                if (const char* text = plan.step(rows + k * row_length, c, 0))
+                    return step_failure(context, text);
+            }
             for (int q = 0; q < c; ++q)
-                plane[q * ld + i] = row[q];
+                for (int k = 0; k < group; ++k)
+                    plane[q * ld + i0 + k] = rows[k * row_length + q];
         }
         return nullptr;
     });
-    std::free(row);
+    std::free(rows);
     return failure ? failure : result;
 }
 
