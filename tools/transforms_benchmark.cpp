@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,11 @@ struct Transform {
 }  // namespace
 
 int main() {
+    // A host's heap keeps freed blocks for the next call. The 32-bit glibc
+    // hands every block above 512 KB back to the kernel instead, and each call
+    // would then pay for fresh zeroed pages: keep them, as the host would.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     TestHost inputs;
     TestHost calls;
     KivCallContext* ctx = calls.context();
