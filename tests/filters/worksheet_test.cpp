@@ -3,29 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
-namespace {
+#include "tests/support/worksheet_runner.h"
 
-// The worksheet's output lines for the expressions, evaluated in one session.
-std::vector<std::string> worksheet(const std::vector<std::string>& expressions,
-                                   const std::string& options = "") {
-    std::string command = std::string(PACK_RUNNER) + " " + WORKSHEET_PATH + " " + options;
-    for (const std::string& e : expressions) command += " '" + e + "'";
-    std::vector<std::string> lines;
-    FILE* out = popen(command.c_str(), "r");
-    if (!out) return lines;
-    std::string text;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, out)) text.append(buffer, n);
-    pclose(out);
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
-}
+namespace {
 
 int count_of(const std::string& text, char c) {
     int n = 0;
@@ -34,7 +17,7 @@ int count_of(const std::string& text, char c) {
 }
 
 TEST(Worksheet, FamilyFunctionsPrintTheirTapsAndTheirErrors) {
-    const std::vector<std::string> lines = worksheet({
+    const std::vector<std::string> lines = run_worksheet({
         "daublet(4)", "symmlet(8)", "coiflet(6)", "Bspline(3, 1)", "bl(1)",
         "daublet(3)", "Bspline(1.5, -1)", "Bspline(2, 3)", "bl(7)", "coiflet(8)",
     });
@@ -59,7 +42,7 @@ TEST(Worksheet, FamilyFunctionsPrintTheirTapsAndTheirErrors) {
 }
 
 TEST(Worksheet, JsonReadsBackExactly) {
-    const std::vector<std::string> lines = worksheet(
+    const std::vector<std::string> lines = run_worksheet(
         {"dwt([1; 2; 3; 4], 1, daublet(2))", "wpt([1; 2], 1, daublet(2))", "3-4i", "\"d4\"",
          "daublet(3)"},
         "--json");

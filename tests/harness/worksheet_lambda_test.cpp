@@ -14,6 +14,7 @@
 #include "harness/worksheet/lambda_values.h"
 #include "host/user_functions.h"
 #include "tests/support/host_expectations.h"
+#include "tests/support/worksheet_runner.h"
 
 namespace {
 
@@ -182,26 +183,9 @@ TEST(WorksheetLambda, HostFunctionValuesAnswerHostValues) {
     EXPECT_EQ(log->first_failure, "the argument is a string");
 }
 
-// The worksheet's standard output and error for the expressions, one
-// program run.
-std::vector<std::string> worksheet(const std::vector<std::string>& expressions) {
-    std::string command = std::string(PACK_RUNNER) + " " + WORKSHEET_PATH;
-    for (const std::string& e : expressions) command += " '" + e + "'";
-    std::vector<std::string> lines;
-    FILE* out = popen((command + " 2>&1").c_str(), "r");
-    if (!out) return lines;
-    std::string text;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, out)) text.append(buffer, n);
-    pclose(out);
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
-}
-
 TEST(WorksheetLambda, UserFunctionsFromTheCommandLine) {
     const std::string table = "wpt([4; 4; 4; 4; 1; -1; 1; -1], 2, daublet(2))";
-    const std::vector<std::string> lines = worksheet({
+    const std::vector<std::string> lines = run_worksheet({
         "best_basis(" + table + ", x -> -x^2*log(x^2 + 1e-300))",
         "best_basis([1; 2], x -> x)",
         "evaltbl(wpt([1; 2; 3; 4], 1, daublet(2)), v -> sum(v^2))",
@@ -213,7 +197,7 @@ TEST(WorksheetLambda, UserFunctionsFromTheCommandLine) {
         // operation, whether traps are precise or read from the flags at the exit.
         "best_basis(" + table + ", x -> sqrt(x))",
         "best_basis(" + table + ", x -> y)",
-    });
+    }, "", true);
     ASSERT_EQ(lines.size(), 10u);
     EXPECT_EQ(lines[0], "[2, 0; 2, 1; 2, 2; 2, 3]");
     EXPECT_EQ(lines[1], "error: invalid packet table (position 1)");
