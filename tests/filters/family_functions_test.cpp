@@ -117,6 +117,19 @@ TEST_F(FamilyFunctions, BSplinePairAnswersBothColumns) {
     EXPECT_EQ(CurrentFilter::dual_lowpass_length, 2);
     EXPECT_EQ(CurrentFilter::dual_lowpass_start, 0);
     EXPECT_EQ(CurrentFilter::primal_lowpass_start, -2);
+
+    // The quadratic pair: a 3-tap dual column padded with zeros to 5 rows.
+    result = Bspline(host.context(), x(2), x(2));
+    ASSERT_ARRAY(result, 5, 2);
+    const auto quadratic = matrix_rows(result);
+    const double primal2[5] = {-1, 2, 6, 2, -1}, dual2[5] = {1, 2, 1, 0, 0};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(quadratic[i][0], sqrt2 * (primal2[i] / 8)) << i;
+        EXPECT_EQ(quadratic[i][1], sqrt2 * (dual2[i] / 4)) << i;
+    }
+    EXPECT_EQ(CurrentFilter::wavelet, bspline_by_order(2, 2));
+    EXPECT_EQ(CurrentFilter::dual_lowpass_length, 3);
+    EXPECT_EQ(CurrentFilter::dual_lowpass_start, -1);
 }
 
 TEST_F(FamilyFunctions, FailedCallLeavesThePreviousFilter) {
