@@ -407,7 +407,9 @@ TEST_F(PacketFunctionsTest, AHostAnsweringOneByOneRequestsWithScalarsEndsTheCall
     EXPECT_ERROR(evalbs(ctx(), any(data), any(basis), any(sum())), "out of memory", 0);
     EXPECT_ERROR(applybs(ctx(), any(data), any(basis), any(identity())), "out of memory", 0);
     EXPECT_ERROR(evaltbl(ctx(), any(t), any(sum())), "out of memory", 0);
-    EXPECT_EQ(host.function_calls, 1);  // the whole signal, before the first 1 x 1 packet
+    EXPECT_ERROR(applytbl(ctx(), any(t), any(identity())), "out of memory", 0);
+    // The whole signal each time, before the first 1 x 1 packet.
+    EXPECT_EQ(host.function_calls, 2);
 }
 
 }  // namespace
