@@ -161,7 +161,14 @@ struct Call {
     const char* first_answer = nullptr;
     // How a refusal begins.
     const char* refusal = "out of memory at ";
+    // Another answer a refusal may give, where the call reports a failed
+    // check whatever made it fail.
+    const char* check_refusal = nullptr;
 };
+
+bool begins_with(const char* text, const char* prefix) {
+    return prefix && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
 
 std::vector<double> signal(int n) {
     std::vector<double> x(static_cast<size_t>(n));
@@ -216,6 +223,15 @@ std::vector<Call> calls(const PackLoader& pack) {
     auto table = [&pack, d4](TestHost& h) {
         return pack.call(h.context(), *pack.find("wpt"), {h.vector(signal(16)), h.scalar(2), d4(h)});
     };
+    auto bell = [](TestHost& h) {
+        return h.function([&h](Anyval* x) {
+            return h.scalar(std::sqrt((1 + static_cast<aComplex*>(x)->re) / 2));
+        });
+    };
+    auto text = [](const char* t) { return [t](TestHost& h) -> Anyval* { return h.string(t); }; };
+    auto block = [](TestHost& h) { return h.matrix(image(4, 4)); };
+    auto quarter = [](TestHost& h) { return h.vector(signal(4)); };
+    auto halves = [](TestHost& h) { return h.matrix({{1, 0}, {1, 1}}); };
     return {
         // A new Battle-Lemarie order and a new user filter.
         {"bl", args({n(5)}), "array 39 x 1"},
@@ -236,23 +252,55 @@ std::vector<Call> calls(const PackLoader& pack) {
         {"wpts", args({vec, n(2), pair})},
         {"iwpti", args({vec, basis, d4})},
         {"get_subband", args({vec, n(2), n(1)})},
-        {"put_detail2d", args({mat, n(1), [](TestHost& h) { return h.matrix(image(4, 4)); },
-                               [](TestHost& h) { return h.string("D"); }})},
+        {"put_detail2d", args({mat, n(1), block, text("D")})},
         {"wavebs", args({n(3), n(2)})},
         {"basis_display2d", args({basis2d})},
         {"wavelet", args({n(0.3), n(1), n(0), n(0), d4})},
-        {"father", args({n(0.3), [](TestHost& h) { return h.string("d4"); }})},
+        {"father", args({n(0.3), text("d4")})},
         {"waveterp", args({n(1.5), vec, n(1), n(1), d4})},
         {"swaveterp", args({n(1.5), [](TestHost& h) { return h.vector(signal(8)); }, n(1), n(1),
                             pair})},
         {"cpt", args({vec, n(2)})},
         {"cpt", args({mat, n(1)})},
-        {"icpt", args({vec, n(1), [](TestHost& h) { return h.matrix({{1, 0}, {1, 1}}); }})},
+        {"icpt", args({vec, n(1), halves})},
         {"best_basis", args({table, square})},
         {"evaltbl", args({table, total})},
         {"applytbl", args({table, identity})},
         {"evalbs", args({vec, basis, total})},
         {"applybs", args({mat, basis2d, identity})},
+        {"symmlet", args({n(8)})},
+        {"coiflet", args({n(12)})},
+        {"iwpts", args({vec, basis, pair})},
+        {"wpti", args({vec, basis, d4})},
+        {"dlwavelet", args({n(0.3), n(1), n(0), n(0), d4})},
+        {"wavelet2d", args({n(0.3), n(0.6), n(1), n(2), n(0), n(0), n(0), d4})},
+        {"dlwavelet2d", args({n(0.3), n(0.6), n(1), n(2), n(0), n(0), n(0), d4})},
+        {"waveterp2d", args({n(1.5), n(2.5), mat, n(1), n(1), n(0), d4})},
+        {"swaveterp2d", args({n(1.5), n(2.5), mat, n(1), n(1), n(0), pair})},
+        {"get_subband2d", args({mat, n(1), n(0), n(1)})},
+        {"put_subband", args({vec, n(2), n(1), quarter})},
+        {"put_subband2d", args({mat, n(1), n(0), n(1), block})},
+        {"get_smooth", args({vec, n(2)})},
+        {"get_detail", args({vec, n(2)})},
+        {"put_smooth", args({vec, n(2), quarter})},
+        {"put_detail", args({vec, n(2), quarter})},
+        {"get_smooth2d", args({mat, n(1)})},
+        {"get_detail2d", args({mat, n(1), text("H")})},
+        {"put_smooth2d", args({mat, n(1), block})},
+        {"lct", args({vec, n(2), bell})},
+        {"ilct", args({vec, n(1), halves, bell})},
+        // The matrix form answers any failure of the basis check as an
+        // invalid basis.
+        {"icpt", args({mat, n(1), basis2d}), nullptr, "out of memory at ", "invalid packet basis at 2"},
+        {"extract_basis", args({table, basis})},
+        {"create_level", args({n(2), n(1)})},
+        {"mother", args({n(0.3), text("d4")})},
+        {"dlfather", args({n(0.3), text("d4")})},
+        {"dlmother", args({n(0.3), text("d4")})},
+        {"father2d", args({n(0.3), n(0.6), text("d4")})},
+        {"mother2d", args({n(0.3), n(0.6), text("d4"), text("D")})},
+        {"dlfather2d", args({n(0.3), n(0.6), text("d4")})},
+        {"dlmother2d", args({n(0.3), n(0.6), text("d4"), text("H")})},
     };
 }
 
@@ -289,8 +337,7 @@ TEST(AllocationFailure, EveryAllocationOfThePackMayFail) {
             SCOPED_TRACE(granted);
             const long held = g_held_count;
             const Summary answer = run(granted);
-            const bool own_refusal =
-                g_refused && std::strncmp(answer.text, call.refusal, std::strlen(call.refusal)) == 0;
+            const bool own_refusal = g_refused && begins_with(answer.text, call.refusal);
             if (!made && g_held_count != held && !own_refusal) {
                 made = true;
                 refusal = "out of memory at ";
@@ -303,7 +350,9 @@ TEST(AllocationFailure, EveryAllocationOfThePackMayFail) {
             }
             // Storage of the call's own answers "out of memory" at 0; a failing
             // table copy or basis check gives its text at its argument.
-            EXPECT_EQ(std::strncmp(answer.text, refusal, std::strlen(refusal)), 0) << answer;
+            EXPECT_TRUE(begins_with(answer.text, refusal) ||
+                        begins_with(answer.text, call.check_refusal))
+                << answer;
             ASSERT_LT(granted, 1000);
         }
         EXPECT_TRUE(made) << "no object was kept";
