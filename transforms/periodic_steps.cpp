@@ -95,7 +95,7 @@ const char* analysis_step_periodic2d(double* const* columns, int rows, int cols,
         periodic_analysis(f, columns[col0 + q] + row0, rows, column_order, ext);
     std::free(ext);
 
-    const int row_length = f.extended_length(cols);
+    const int64_t row_length = f.extended_length(cols);
     double* storage = allocate_doubles(kRowGroup * row_length);
     if (!storage)
         return error_message(ERR_OUT_OF_MEMORY);

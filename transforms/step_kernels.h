@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <type_traits>
 
@@ -20,12 +21,18 @@ struct FilterPair {
 
     // The index range of an extension of n samples that every tap of both
     // filters reaches: [first, n + last]. It always holds 0 .. n - 1, so the
-    // data themselves sit in the buffer at offset -first.
+    // data themselves sit in the buffer at offset -first. A user's first-tap
+    // offset may be any 32-bit integer: the length is taken in 64 bits, and
+    // last() fits an int once a buffer of that length has been allocated.
     int first() const { return std::min({low_start, high_start, 0}); }
-    int last() const {
-        return std::max({low_start + low_length, high_start + high_length, 0}) - 1;
+    int last() const { return static_cast<int>(last_index()); }
+    int64_t extended_length(int n) const { return int64_t{n} + last_index() - first() + 1; }
+
+private:
+    int64_t last_index() const {
+        return std::max({int64_t{low_start} + low_length, int64_t{high_start} + high_length,
+                         int64_t{0}}) - 1;
     }
-    int extended_length(int n) const { return n + last() - first() + 1; }
 };
 
 // Analysis: primal low-pass h (La taps) and primal high-pass g (Lg taps).
@@ -153,9 +160,17 @@ struct HalvesOut {
         : low(order == 0 ? x : x + nd), high(order == 0 ? x + ns : x) {}
 };
 
-inline double* allocate_doubles(int count) {
-    return static_cast<double*>(std::malloc(static_cast<size_t>(std::max(count, 1)) * sizeof(double)));
+// Work buffers of count doubles; null when there is no storage, and for a
+// count whose byte size a 32-bit int cannot index.
+constexpr int64_t kMaxWorkDoubles = INT32_MAX / sizeof(double);
+
+inline double* allocate_doubles(int64_t count) {
+    if (count > kMaxWorkDoubles)
+        return nullptr;
+    return static_cast<double*>(std::malloc(static_cast<size_t>(std::max<int64_t>(count, 1)) * sizeof(double)));
 }
-inline double* allocate_zeroed(int count) {
-    return static_cast<double*>(std::calloc(static_cast<size_t>(std::max(count, 1)), sizeof(double)));
+inline double* allocate_zeroed(int64_t count) {
+    if (count > kMaxWorkDoubles)
+        return nullptr;
+    return static_cast<double*>(std::calloc(static_cast<size_t>(std::max<int64_t>(count, 1)), sizeof(double)));
 }
