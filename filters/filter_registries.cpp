@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "host/integer_checks.h"
 #include "host/value_helpers.h"
 
 BattleLemarie* battle_lemarie_list = nullptr;
@@ -23,7 +24,8 @@ namespace {
 int32_t column_length(const aMatrix* F, int32_t column) {
     if (!F->re || column >= F->cols) return 0;
     int32_t length = F->rows;
-    while (length > 0 && matrix_real(F, length - 1, column) == 0.0) --length;
+    // A NaN tap ends the call here, as every comparison that meets one does.
+    while (length > 0 && signalling_equal(matrix_real(F, length - 1, column), 0.0)) --length;
     return length;
 }
 

@@ -81,6 +81,14 @@ TEST_F(PeriodicTransformTest, ChecksInTheirOrder) {
         {"two values", dwt(ctx(), 2, v12, num(1)), "Wrong number of Arguments", 0},
         {"six values", idwt(ctx(), 6, v12, num(1), haar(), num(0), num(0), num(0)),
          "Wrong number of Arguments", 0},
+        {"NaN last tap of a two-column filter",
+         dwt(ctx(), v12, num(1), host.matrix({{1, 1}, {1, 1}, {nan, 0}})), "floating point error",
+         0},
+        // Extensions that no 32-bit buffer holds.
+        {"offset 2^28 - 3", dwt(ctx(), v12, num(1), haar(), num(268435453)), "out of memory", 0},
+        {"offset 2^31 - 1", idwt(ctx(), v12, num(1), haar(), num(2147483647)), "out of memory", 0},
+        {"offset -2^31", dwt(ctx(), data(4, 4), num(1), haar(), num(-2147483648.0)),
+         "out of memory", 0},
     };
     for (const Case& c : cases)
         EXPECT_ERROR(c.result, c.text, c.position) << c.what;
