@@ -2,6 +2,7 @@
 // flags: the installed filter when it matches, else an equal built-in,
 // Battle-Lemarie or earlier user-defined object, else a new user object.
 #include <cmath>
+#include <cstdint>
 
 #include "filters/current_filter.h"
 #include "filters/filter_registries.h"
@@ -19,6 +20,13 @@ bool read_offset(const aMatrix* O, int column, int32_t* start) {
     if (o < -2147483648.0 || o > 2147483647.0) return false;
     *start = static_cast<int32_t>(o);
     return true;
+}
+
+// A user filter's high-pass starts at 2 - start - taps, which must be a
+// 32-bit integer too.
+bool highpass_start_fits(int32_t start, int32_t taps) {
+    const int64_t highpass_start = int64_t{2} - start - taps;
+    return highpass_start >= INT32_MIN && highpass_start <= INT32_MAX;
 }
 
 // A flag of exactly 0 or 1.
@@ -54,7 +62,7 @@ Wavelet* select_orthonormal(const aMatrix* F, int32_t start, int32_t flag) {
     if (!w) w = find_user_orthonormal(F, start, flag);
     if (!w) {
         // A filter needs at least one tap.
-        if (n > MAX_USER_TAPS || n < 1) return nullptr;
+        if (n > MAX_USER_TAPS || n < 1 || !highpass_start_fits(start, n)) return nullptr;
         w = UserDefinedOrthonormal::create(F, start, flag);
         if (!w) return nullptr;
     }
@@ -83,7 +91,9 @@ Wavelet* select_biorthogonal(const aMatrix* F, const aMatrix* O, const aMatrix* 
     Wavelet* w = find_bspline(F, start0, start1, flag0, flag1);
     if (!w) w = find_user_biorthogonal(F, start0, start1, flag0, flag1);
     if (!w) {
-        if (p > MAX_USER_TAPS || d > MAX_USER_TAPS || p < 1 || d < 1) return nullptr;
+        if (p > MAX_USER_TAPS || d > MAX_USER_TAPS || p < 1 || d < 1 ||
+            !highpass_start_fits(start1, d) || !highpass_start_fits(start0, p))
+            return nullptr;
         w = UserDefinedBiorthogonal::create(F, start0, start1, flag0, flag1);
         if (!w) return nullptr;
     }

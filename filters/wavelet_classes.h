@@ -152,8 +152,9 @@ public:
 
     int32_t primal_lowpass_start() const override { return start; }
     int32_t dual_lowpass_start() const override { return start; }
-    int32_t primal_highpass_start() const override { return 2 - start - length; }
-    int32_t dual_highpass_start() const override { return 2 - start - length; }
+    // The taps' count first: with it subtracted, the start cannot overflow.
+    int32_t primal_highpass_start() const override { return 2 - length - start; }
+    int32_t dual_highpass_start() const override { return 2 - length - start; }
     int32_t primal_highpass_negated() const override { return negated; }
     int32_t dual_highpass_negated() const override { return negated; }
     int32_t is_symmetric() const override { return 0; }
@@ -241,8 +242,8 @@ public:
 
     int32_t primal_lowpass_start() const override { return primal_start; }
     int32_t dual_lowpass_start() const override { return dual_start; }
-    int32_t primal_highpass_start() const override { return 2 - dual_start - dual_length; }
-    int32_t dual_highpass_start() const override { return 2 - primal_start - primal_length; }
+    int32_t primal_highpass_start() const override { return 2 - dual_length - dual_start; }
+    int32_t dual_highpass_start() const override { return 2 - primal_length - primal_start; }
     int32_t primal_highpass_negated() const override { return primal_negated; }
     int32_t dual_highpass_negated() const override { return dual_negated; }
     int32_t is_symmetric() const override { return 0; }
