@@ -1,34 +1,12 @@
-// Work memory of the packet searches and the functions on packets: buffers,
-// packet trees and column pointers that go with the scope that made them,
-// so that every way out of a call, a floating-point trap unwinding through
-// it included, releases them.
+// Work memory of the packet searches and the functions on packets: packet
+// trees and column pointers that go with the scope that made them (see
+// host/work_memory.h).
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 
-#include "host/value_helpers.h"
+#include "host/work_memory.h"
 #include "transforms/packet_geometry.h"
-
-struct FreeWorkMemory {
-    void operator()(void* p) const { std::free(p); }
-};
-
-// n zeroed elements, or null when the memory cannot be had (n beyond the
-// address space included).
-template <typename T>
-using WorkBuffer = std::unique_ptr<T[], FreeWorkMemory>;
-template <typename T>
-WorkBuffer<T> zeroed_work_buffer(uint64_t n) {
-    if (n == 0) n = 1;
-    if (n > SIZE_MAX / sizeof(T)) return WorkBuffer<T>();
-    return WorkBuffer<T>(static_cast<T*>(std::calloc(static_cast<size_t>(n), sizeof(T))));
-}
-
-// Column pointers of a host array; null when the allocation failed.
-using ColumnPointers = std::unique_ptr<double*[], FreeWorkMemory>;
-inline ColumnPointers columns_of(const aMatrix* m) { return ColumnPointers(column_pointers(m)); }
 
 // The one-dimensional packet tree of n samples down to `levels`.
 struct PacketTree1d {

@@ -1,0 +1,41 @@
+// Work memory of the pack. A floating-point trap can unwind from any
+// arithmetic instruction, so every block that a call allocates is owned by
+// one of these from the moment it is allocated; every way out of the call,
+// a trap, a thrown text and an error value included, releases it. A block
+// handed over to the host (a result's plane) leaves its owner by release().
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "host/value_helpers.h"
+
+struct FreeWorkMemory {
+    void operator()(void* p) const { std::free(p); }
+};
+
+// n elements of T, or null when the memory cannot be had (n beyond the
+// address space included). A count of 0 still gets a block, so that null
+// always means failure.
+template <typename T>
+using WorkBuffer = std::unique_ptr<T[], FreeWorkMemory>;
+
+template <typename T>
+WorkBuffer<T> work_buffer(uint64_t n) {
+    if (n == 0) n = 1;
+    if (n > SIZE_MAX / sizeof(T)) return WorkBuffer<T>();
+    return WorkBuffer<T>(static_cast<T*>(std::malloc(static_cast<size_t>(n) * sizeof(T))));
+}
+
+// The same, every byte zero.
+template <typename T>
+WorkBuffer<T> zeroed_work_buffer(uint64_t n) {
+    if (n == 0) n = 1;
+    if (n > SIZE_MAX / sizeof(T)) return WorkBuffer<T>();
+    return WorkBuffer<T>(static_cast<T*>(std::calloc(static_cast<size_t>(n), sizeof(T))));
+}
+
+// Column pointers of a host array; null when the allocation failed.
+using ColumnPointers = WorkBuffer<double*>;
+inline ColumnPointers columns_of(const aMatrix* m) { return ColumnPointers(column_pointers(m)); }
