@@ -1,19 +1,64 @@
 #include "host/value_helpers.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "host/error_texts.h"
 #include "host/integer_checks.h"
+#include "host/work_memory.h"
 
-bool is_real_array(const Anyval* value) {
-    if (!value || value->tag != TAG_ARRAY) return false;
-    const aMatrix* m = static_cast<const aMatrix*>(value);
+namespace {
+// No nonzero imaginary part; a NaN there ends the call.
+bool imaginary_part_is_zero(const aMatrix* m) {
     if (!m->im) return true;
     for (int c = 0; c < m->cols; ++c)
         for (int r = 0; r < m->rows; ++r)
             if (signalling_differ(m->im[c * m->ld + r], 0.0)) return false;
     return true;
+}
+
+// Whether any of a column's elements has the high word of a nested one. The
+// words are compared as integers, never as doubles, two elements at a time
+// and without an early exit.
+bool column_reads_as_nested(const double* column, int rows) {
+    const __m128i mark = _mm_set1_epi32(-1);
+    auto pair_hits = [&](int r) {
+        return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(column + r)), mark);
+    };
+    __m128i hits = _mm_setzero_si128();
+    int r = 0;
+    for (; r + 8 <= rows; r += 8)
+        hits = _mm_or_si128(hits, _mm_or_si128(_mm_or_si128(pair_hits(r), pair_hits(r + 2)),
+                                                _mm_or_si128(pair_hits(r + 4), pair_hits(r + 6))));
+    for (; r + 2 <= rows; r += 2) hits = _mm_or_si128(hits, pair_hits(r));
+    // Bytes 4-7 and 12-15 are the high words.
+    bool found = (_mm_movemask_epi8(hits) & 0xF0F0) != 0;
+    if (r < rows) {
+        uint64_t bits;
+        std::memcpy(&bits, column + r, sizeof bits);
+        found |= static_cast<uint32_t>(bits >> 32) == NESTED_MARK;
+    }
+    return found;
+}
+}  // namespace
+
+bool holds_nested_elements(const aMatrix* m) {
+    if (m->flags & MATRIX_HOLDS_NESTED) return true;
+    if (!m->re) return false;
+    for (int c = 0; c < m->cols; ++c)
+        if (column_reads_as_nested(m->re + c * m->ld, m->rows)) return true;
+    return false;
+}
+
+bool is_real_table(const Anyval* value) {
+    return value && value->tag == TAG_ARRAY && imaginary_part_is_zero(static_cast<const aMatrix*>(value));
+}
+
+bool is_real_array(const Anyval* value) {
+    return is_real_table(value) && !holds_nested_elements(static_cast<const aMatrix*>(value));
 }
 
 void plane_store_element(double* plane, int stride, int row, int column, double value) {
@@ -71,24 +116,22 @@ double** column_pointers(const aMatrix* m) {
 }
 
 Anyval* scalar_to_matrix(KivCallContext* context, const aComplex* scalar) {
-    double* re = static_cast<double*>(std::malloc(sizeof(double)));
+    // Both planes are owned until the host takes them: the test of the
+    // imaginary part ends the call on a NaN.
+    WorkBuffer<double> re = zeroed_work_buffer<double>(1);
     if (!re) return mkError(context, error_message(ERR_OUT_OF_MEMORY), 0, 0);
-    *re = 0.0;
-    double* im = nullptr;
+    WorkBuffer<double> im;
     if (signalling_differ(scalar->im, 0.0)) {
-        im = static_cast<double*>(std::malloc(sizeof(double)));
-        if (!im) {
-            std::free(re);
-            return mkError(context, error_message(ERR_OUT_OF_MEMORY), 0, 0);
-        }
-        *im = 0.0;
+        im = zeroed_work_buffer<double>(1);
+        if (!im) return mkError(context, error_message(ERR_OUT_OF_MEMORY), 0, 0);
     }
-    Anyval* made = aMatrix::mk(context->allocator, 1, 1, re, im, sizeof(double));
+    const bool complex = im != nullptr;
+    Anyval* made = aMatrix::mk(context->allocator, 1, 1, re.release(), im.release(), sizeof(double));
     // A host that answers the 1 x 1 request with a scalar gives no array to
     // pass on as one.
     if (made->tag != TAG_ARRAY) return mkError(context, error_message(ERR_OUT_OF_MEMORY), 0, 0);
     aMatrix* m = static_cast<aMatrix*>(made);
-    if (im)
+    if (complex)
         matrix_set_complex(m, 0, 0, scalar->re, scalar->im);
     else
         matrix_set_real(m, 0, 0, scalar->re);
@@ -101,11 +144,22 @@ const char* copy_packet_table_entry(KivCallContext* context, uint32_t low_word,
     const Anyval* inner = reinterpret_cast<const Anyval*>(static_cast<uintptr_t>(low_word));
     if (inner->tag != TAG_ARRAY) return "must be array";
     const aMatrix* source = static_cast<const aMatrix*>(inner);
+    // A level is an array of numbers: copied bit for bit, a nested element
+    // would reach the copy without its reference.
+    if (source->flags & MATRIX_HOLDS_NESTED) return error_message(ERR_INVALID_PACKET_TABLE);
     aMatrix* copy = new_real_matrix(context, source->rows, source->cols, false);
     if (!copy) return error_message(ERR_OUT_OF_MEMORY);
-    for (int c = 0; c < source->cols; ++c)
-        for (int r = 0; r < source->rows; ++r)
-            copy->re[c * copy->ld + r] = matrix_real(source, r, c);
+    const int rows = std::max(source->rows, 0);
+    for (int c = 0; c < source->cols; ++c) {
+        double* into = copy->re + c * copy->ld;
+        if (!source->re) {
+            std::fill(into, into + rows, 0.0);
+            continue;
+        }
+        const double* from = source->re + c * source->ld;
+        std::copy(from, from + rows, into);
+        if (column_reads_as_nested(into, rows)) return error_message(ERR_INVALID_PACKET_TABLE);
+    }
     *out = copy;
     return nullptr;
 }
@@ -115,10 +169,9 @@ aMatrix* new_real_matrix(KivCallContext* context, int rows, int cols, bool zeroe
     size_t bytes = count * sizeof(double);
     if (cols != 0 && bytes / cols / sizeof(double) != static_cast<size_t>(rows)) return nullptr;
     if (bytes > 0xFFFFFFF0u) return nullptr;
-    double* plane = static_cast<double*>(zeroed ? std::calloc(count ? count : 1, sizeof(double))
-                                                : std::malloc(bytes ? bytes : sizeof(double)));
+    WorkBuffer<double> plane = zeroed ? zeroed_work_buffer<double>(count) : work_buffer<double>(count);
     if (!plane) return nullptr;
-    Anyval* made = aMatrix::mk(context->allocator, rows, cols, plane, nullptr,
+    Anyval* made = aMatrix::mk(context->allocator, rows, cols, plane.release(), nullptr,
                                static_cast<uint32_t>(bytes));
     // The plane is the host's now, whatever it answered.
     return made->tag == TAG_ARRAY ? static_cast<aMatrix*>(made) : nullptr;

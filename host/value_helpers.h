@@ -7,7 +7,19 @@
 
 #include "host/host_values.h"
 
+// A real array of numbers: tag 5, no nonzero imaginary part, and no element
+// that is or reads as a nested one (holds_nested_elements). Every argument
+// that must be a real array is tested with this, so that no element copied
+// from it into a result can read as nested without being stored as one.
 bool is_real_array(const Anyval* value);
+
+// A real array whose elements may be nested, as a packet table's are: tag 5
+// and no nonzero imaginary part.
+bool is_real_table(const Anyval* value);
+
+// Container flag 2, or an element whose high word is that of a nested one
+// (0xFFFFFFFF), whatever the flags say.
+bool holds_nested_elements(const aMatrix* m);
 
 void plane_store_element(double* plane, int stride, int row, int column, double value);
 void plane_store_element_lazy(double** plane, int stride, int row, int column,
@@ -28,7 +40,8 @@ double** column_pointers(const aMatrix* m);
 Anyval* scalar_to_matrix(KivCallContext* context, const aComplex* scalar);
 
 // Copies the array held by a nested element into a new array (real part
-// only). Answers an error text, or null on success.
+// only). Answers an error text, or null on success; an inner array that holds
+// nested elements is no level of a table ("invalid packet table").
 const char* copy_packet_table_entry(KivCallContext* context, uint32_t low_word,
                                     uint32_t high_word, aMatrix** out);
 

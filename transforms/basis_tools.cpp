@@ -116,7 +116,7 @@ void draw_square(aMatrix* picture, uint32_t level, uint32_t i, uint32_t j) {
 }  // namespace
 
 Anyval* extract_basis(KivCallContext* ctx, const aMatrix* table, const aMatrix* basis) {
-    if (!is_real_vector(table))
+    if (!is_real_table_vector(table))
         return fail(ctx, "must be real vector", 1);
     if (!is_real_array(basis))
         return fail(ctx, "must be real array", 2);

@@ -179,7 +179,7 @@ Anyval* best_basis2d_core(KivCallContext* context, const aMatrix* table,
 }
 
 Anyval* best_basis(KivCallContext* context, const aVector* table, aLambda* f) {
-    if (table->tag != TAG_ARRAY || table->cols != 1 || !is_real_array(table))
+    if (!is_real_table_vector(table))
         return fail(context, "must be real vector", 1);
     double_to_double_lambda cost(context, f);
     aMatrix* copy = nullptr;

@@ -151,7 +151,7 @@ struct TableArguments {
 };
 
 Anyval* check_table_argument(KivCallContext* context, const aVector* table, TableArguments* out) {
-    if (table->tag != TAG_ARRAY || table->cols != 1 || !is_real_array(table))
+    if (!is_real_table_vector(table))
         return fail(context, "must be real vector", 1);
     if (Anyval* failure = copy_table_argument(context, table, 1, &out->copy)) return failure;
     out->rows = packet_table_rows(out->copy);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "tests/support/host_expectations.h"
 
@@ -15,6 +17,56 @@ TEST(IsRealArray, ByTagAndImaginaryPlane) {
     EXPECT_FALSE(is_real_array(host.complex_matrix({{1, 2}}, {{0, 1e-300}})));
     EXPECT_FALSE(is_real_array(host.scalar(1)));
     EXPECT_FALSE(is_real_array(host.string("x")));
+}
+
+namespace {
+// Element `index` of the real plane made to read as nested (high word all
+// ones), as a bit-for-bit copy of a table's element would.
+void look_nested(aMatrix* m, int index) {
+    const uint32_t words[2] = {0x1000u, NESTED_MARK};
+    std::memcpy(&m->re[index], words, sizeof words);
+}
+}  // namespace
+
+// An array that holds nested elements, by flag or only by its words, is no
+// real array of numbers; a table check accepts it.
+TEST(IsRealArray, RefusesNestedElementsWhereverTheyLie) {
+    struct Case {
+        const char* what;
+        int rows, cols, ld;
+        int index;  // element made to look nested; -1 none
+        bool real;
+    };
+    const Case cases[] = {
+        {"first element", 8, 1, 8, 0, false},
+        {"last of an odd column", 7, 1, 7, 6, false},
+        {"past the unrolled part", 11, 1, 11, 9, false},
+        {"second column", 3, 2, 3, 4, false},
+        {"in the stride padding", 2, 2, 3, 2, true},
+        {"none", 9, 3, 9, -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestHost host;
+        aMatrix* m = host.matrix(std::vector<std::vector<double>>(
+            static_cast<size_t>(c.ld), std::vector<double>(static_cast<size_t>(c.cols), 1.5)));
+        m->rows = c.rows;
+        if (c.index >= 0) look_nested(m, c.index);
+        EXPECT_EQ(is_real_array(m), c.real);
+        EXPECT_EQ(holds_nested_elements(m), !c.real);
+        EXPECT_TRUE(is_real_table(m));
+    }
+    TestHost host;
+    aMatrix* table = host.empty_matrix(1, 1);
+    matrix_set_nested(table, 0, 0, host.matrix({{1}}));
+    EXPECT_FALSE(is_real_array(table));
+    EXPECT_TRUE(is_real_table(table));
+    matrix_set_flags(table, MATRIX_HOLDS_NESTED, true);
+    table->re = nullptr;  // the flag alone refuses it
+    EXPECT_FALSE(is_real_array(table));
+    // NaNs of other high words are numbers, and are not compared.
+    EXPECT_TRUE(is_real_array(host.matrix({{std::nan(""), -std::nan("")}})));
+    EXPECT_FALSE(is_real_table(host.complex_matrix({{1}}, {{2}})));
 }
 
 TEST(LazyStore, AllocatesAZeroedPlaneOnlyForNonzeroValues) {
@@ -79,6 +131,24 @@ TEST(CopyPacketTableEntry, CopiesRealPartsAndRefusesOthers) {
     uint32_t empty = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(host.empty_matrix(2, 1)));
     EXPECT_EQ(copy_packet_table_entry(c, empty, NESTED_MARK, &copy), nullptr);
     EXPECT_EQ(matrix_rows(copy), (std::vector<std::vector<double>>{{0}, {0}}));
+}
+
+// A level is an array of numbers: one that holds nested elements, by flag or
+// by its words only, would hand them on without their references.
+TEST(CopyPacketTableEntry, RefusesLevelsThatHoldNestedElements) {
+    TestHost host;
+    KivCallContext* c = host.context();
+    auto address = [](const aMatrix* m) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m)); };
+    aMatrix* copy = nullptr;
+    aMatrix* inner_table = host.empty_matrix(1, 1);
+    matrix_set_nested(inner_table, 0, 0, host.matrix({{1}}));
+    EXPECT_STREQ(copy_packet_table_entry(c, address(inner_table), NESTED_MARK, &copy),
+                 "invalid packet table");
+    aMatrix* looks_nested = host.matrix({{1, 2}, {3, 4}, {5, 6}});
+    look_nested(looks_nested, 5);
+    EXPECT_STREQ(copy_packet_table_entry(c, address(looks_nested), NESTED_MARK, &copy),
+                 "invalid packet table");
+    EXPECT_EQ(copy, nullptr);
 }
 
 TEST(ColumnPointers, PointIntoTheRealPlane) {

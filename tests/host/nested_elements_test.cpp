@@ -1,0 +1,140 @@
+// Nested elements are references that the host counts: no function of the
+// pack copies one into a plain array, and no function takes a plain array
+// whose elements only look nested for a packet table, so nothing reads
+// through an element whose value the host may have freed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "harness/loader.h"
+#include "host/value_helpers.h"
+#include "tests/support/host_expectations.h"
+
+namespace {
+
+using Args = std::vector<Anyval*>;
+
+class NestedElementsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(pack.ok()) << pack.error(); }
+
+    Anyval* call(const char* name, const std::vector<Anyval*>& values) {
+        const PackFunction* f = pack.find(name);
+        return f ? pack.call(host.context(), *f, values) : nullptr;
+    }
+    Anyval* d4() {
+        return host.vector({0.4829629131445341, 0.8365163037378077, 0.2241438680420134,
+                            -0.1294095225512603});
+    }
+    Anyval* data() { return host.vector({1, 2, 3, 4}); }
+    Anyval* num(double v) { return host.scalar(v); }
+    Anyval* table() { return call("wpt", {data(), num(1), d4()}); }
+    Anyval* square() {
+        return host.function([this](Anyval* x) {
+            const double v = static_cast<aComplex*>(x)->re;
+            return host.scalar(v * v);
+        });
+    }
+    Anyval* identity() { return host.function([](Anyval* x) { return x; }); }
+
+    // A plain copy of a two-level table's words (flags 0, no references
+    // raised), whose levels the host then frees: what a copying function
+    // once answered for a table, after the host has let the table go.
+    aMatrix* copy_of_freed_table() {
+        aMatrix* table = host.empty_matrix(2, 1);
+        std::vector<aMatrix*> levels;
+        for (int l = 0; l < 2; ++l) {
+            aMatrix* level = new aMatrix{};
+            level->tag = TAG_ARRAY;
+            level->rows = level->ld = 4;
+            level->cols = 1;
+            level->bytes = 32;
+            level->re = static_cast<double*>(std::calloc(4, sizeof(double)));
+            matrix_set_nested(table, l, 0, level);
+            levels.push_back(level);
+        }
+        aMatrix* copy = host.matrix({{0}, {0}});
+        std::memcpy(copy->re, table->re, 2 * sizeof(double));
+        for (aMatrix* level : levels) {
+            std::free(level->re);
+            delete level;
+        }
+        return copy;
+    }
+
+    PackLoader pack{PACK_LIBRARY_PATH};
+    TestHost host;
+};
+
+}  // namespace
+
+// A table given where numbers are expected is refused at its position with
+// that position's text for an array that is not real.
+TEST_F(NestedElementsTest, ATableIsNoRealArrayOfNumbers) {
+    struct Case {
+        const char* name;
+        std::function<Args(Anyval* table)> arguments;
+        const char* message;
+        int position;
+    };
+    const Case cases[] = {
+        {"get_subband", [&](Anyval* t) { return Args{t, num(0), num(0)}; }, "must be real vector", 1},
+        {"get_smooth", [&](Anyval* t) { return Args{t, num(0)}; }, "must be real vector", 1},
+        {"get_subband2d", [&](Anyval* t) { return Args{t, num(0), num(0), num(0)}; }, "must be real array", 1},
+        {"get_smooth2d", [&](Anyval* t) { return Args{t, num(0)}; }, "must be real array", 1},
+        {"put_subband", [&](Anyval* t) { return Args{t, num(0), num(0), data()}; }, "must be real vector", 1},
+        {"put_subband", [&](Anyval* t) { return Args{data(), num(1), num(0), t}; }, "must be real vector", 4},
+        {"put_smooth", [&](Anyval* t) { return Args{data(), num(1), t}; }, "must be real vector", 3},
+        {"put_subband2d", [&](Anyval* t) { return Args{data(), num(0), num(0), num(0), t}; }, "must be real array", 5},
+        {"dwt", [&](Anyval* t) { return Args{t, num(0), d4()}; }, "must be real array", 1},
+        {"dwt", [&](Anyval* t) { return Args{data(), num(1), t}; }, "must be real array", 3},
+        {"idwts", [&](Anyval* t) { return Args{t, num(0), d4()}; }, "must be real array", 1},
+        {"wpt", [&](Anyval* t) { return Args{t, num(0), d4()}; }, "must be real array", 1},
+        {"iwpt", [&](Anyval* t) { return Args{data(), t, d4()}; }, "must be real array", 2},
+        {"evalbs", [&](Anyval* t) { return Args{t, host.matrix({{0, 0}}), identity()}; }, "must be real array", 1},
+        {"applybs", [&](Anyval* t) { return Args{data(), t, identity()}; }, "must be real array", 2},
+        {"extract_basis", [&](Anyval* t) { return Args{table(), t}; }, "must be real array", 2},
+        {"basis_display2d", [&](Anyval* t) { return Args{t}; }, "must be real array", 1},
+        {"cpt", [&](Anyval* t) { return Args{t, num(0)}; }, "must be real array", 1},
+        {"icpt", [&](Anyval* t) { return Args{t, num(0), host.matrix({{0, 0}})}; }, "must be real array", 1},
+        {"wavelet", [&](Anyval* t) { return Args{num(0.5), num(1), num(0), num(0), t}; }, "must be real array", 5},
+        {"waveterp", [&](Anyval* t) { return Args{num(0.5), t, num(0), num(0), d4()}; }, "must be real vector", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.position);
+        Anyval* t = table();
+        ASSERT_ARRAY(t, 2, 1);
+        EXPECT_ERROR(call(c.name, c.arguments(t)), c.message, c.position);
+        host.heap().release_all();
+    }
+}
+
+// The copies that get_subband, dwt and put_subband once made of a table:
+// its words without its references. None of the table functions reads
+// through them, also once the values they point to are gone (AddressSanitizer
+// reports any read).
+TEST_F(NestedElementsTest, APlainCopyOfATableIsNoTable) {
+    struct Case {
+        const char* name;
+        std::function<Args(Anyval* copy)> arguments;
+    };
+    const Case cases[] = {
+        {"best_basis", [&](Anyval* t) { return Args{t, square()}; }},
+        {"evaltbl", [&](Anyval* t) { return Args{t, square()}; }},
+        {"applytbl", [&](Anyval* t) { return Args{t, identity()}; }},
+        {"extract_basis", [&](Anyval* t) { return Args{t, host.matrix({{1, 0}, {1, 1}})}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_ERROR(call(c.name, c.arguments(copy_of_freed_table())), "invalid packet table", 1);
+    }
+    // The table itself is taken as before.
+    const Anyval* basis = call("best_basis", {table(), square()});
+    ASSERT_ARRAY(basis, 2, 2);
+    EXPECT_EQ(matrix_rows(basis), (std::vector<std::vector<double>>{{1, 0}, {1, 1}}));
+    ASSERT_ARRAY(call("extract_basis", {table(), host.matrix({{1, 0}, {1, 1}})}), 4, 1);
+}
