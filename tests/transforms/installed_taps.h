@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "filters/current_filter.h"
@@ -23,7 +24,57 @@ inline Taps highpass_of(const Taps& low) {
     return high;
 }
 
-// A filter pair held for the length of a test and installed on request.
+// Every field of the current filter, to be put back.
+class SavedFilter {
+public:
+    SavedFilter()
+        : wavelet_(CurrentFilter::wavelet),
+          taps_{CurrentFilter::primal_lowpass, CurrentFilter::dual_lowpass,
+                CurrentFilter::primal_highpass, CurrentFilter::dual_highpass,
+                CurrentFilter::primal_cascade, CurrentFilter::dual_cascade},
+          integers_{CurrentFilter::primal_lowpass_start, CurrentFilter::dual_lowpass_start,
+                    CurrentFilter::primal_highpass_start, CurrentFilter::dual_highpass_start,
+                    CurrentFilter::primal_lowpass_length, CurrentFilter::dual_lowpass_length,
+                    CurrentFilter::primal_highpass_negated, CurrentFilter::dual_highpass_negated},
+          tables_{CurrentFilter::left_lowpass_boundary_filters,
+                  CurrentFilter::left_highpass_boundary_filters,
+                  CurrentFilter::right_lowpass_boundary_filters,
+                  CurrentFilter::right_highpass_boundary_filters,
+                  CurrentFilter::left_boundary_cascades, CurrentFilter::right_boundary_cascades} {}
+    void restore() const {
+        CurrentFilter::wavelet = wavelet_;
+        CurrentFilter::primal_lowpass = taps_[0];
+        CurrentFilter::dual_lowpass = taps_[1];
+        CurrentFilter::primal_highpass = taps_[2];
+        CurrentFilter::dual_highpass = taps_[3];
+        CurrentFilter::primal_cascade = taps_[4];
+        CurrentFilter::dual_cascade = taps_[5];
+        CurrentFilter::primal_lowpass_start = integers_[0];
+        CurrentFilter::dual_lowpass_start = integers_[1];
+        CurrentFilter::primal_highpass_start = integers_[2];
+        CurrentFilter::dual_highpass_start = integers_[3];
+        CurrentFilter::primal_lowpass_length = integers_[4];
+        CurrentFilter::dual_lowpass_length = integers_[5];
+        CurrentFilter::primal_highpass_negated = integers_[6];
+        CurrentFilter::dual_highpass_negated = integers_[7];
+        CurrentFilter::left_lowpass_boundary_filters = tables_[0];
+        CurrentFilter::left_highpass_boundary_filters = tables_[1];
+        CurrentFilter::right_lowpass_boundary_filters = tables_[2];
+        CurrentFilter::right_highpass_boundary_filters = tables_[3];
+        CurrentFilter::left_boundary_cascades = tables_[4];
+        CurrentFilter::right_boundary_cascades = tables_[5];
+    }
+
+private:
+    Wavelet* wavelet_;
+    double* taps_[6];
+    int32_t integers_[8];
+    double** tables_[6];
+};
+
+// A filter pair held for the length of a test and installed on request; the
+// filter that was current before it comes back when it goes, so that no
+// later test finds the current filter pointing into taps that are gone.
 class InstalledTaps {
 public:
     InstalledTaps(Taps primal_low, Taps dual_low)
@@ -33,7 +84,14 @@ public:
           dual_high_(highpass_of(primal_low_)) {}
     explicit InstalledTaps(const Taps& orthonormal) : InstalledTaps(orthonormal, orthonormal) {}
 
+    ~InstalledTaps() {
+        if (saved_) saved_->restore();
+    }
+    InstalledTaps(const InstalledTaps&) = delete;
+    InstalledTaps& operator=(const InstalledTaps&) = delete;
+
     void install() {
+        if (!saved_) saved_.emplace();
         CurrentFilter::wavelet = nullptr;
         CurrentFilter::primal_lowpass = primal_low_.taps.data();
         CurrentFilter::dual_lowpass = dual_low_.taps.data();
@@ -59,6 +117,7 @@ private:
     Taps dual_low_;
     Taps primal_high_;
     Taps dual_high_;
+    std::optional<SavedFilter> saved_;
 };
 
 inline const double kRoot2 = std::sqrt(2.0);
