@@ -1,0 +1,168 @@
+#include "tests/host/pack_allocations.h"
+
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PACK_ALLOCATION_SWITCH 0  // the sanitizer owns malloc
+#else
+#define PACK_ALLOCATION_SWITCH 1
+#endif
+
+#if PACK_ALLOCATION_SWITCH
+
+namespace {
+
+const void* g_pack_base = nullptr;
+long g_countdown = -1;  // the number of pack allocations still granted; -1: all
+bool g_refused = false;
+
+bool from_pack(const void* caller) {
+    Dl_info info;
+    return g_pack_base && dladdr(caller, &info) && info.dli_fbase == g_pack_base;
+}
+
+bool refuse() {
+    if (g_countdown < 0) return false;
+    if (g_countdown-- > 0) return false;
+    g_countdown = -1;
+    g_refused = true;
+    return true;
+}
+
+// The blocks that the pack took and nobody has freed yet: an open-addressed
+// set, since the heap it watches cannot serve it.
+constexpr size_t kSlots = size_t{1} << 16;
+const void* g_held[kSlots];
+long g_held_count = 0;
+
+size_t slot_of(const void* p) {
+    return (reinterpret_cast<uintptr_t>(p) >> 3) * 2654435761u % kSlots;
+}
+
+void hold(const void* p) {
+    if (!p) return;
+    size_t i = slot_of(p);
+    while (g_held[i]) i = (i + 1) % kSlots;
+    g_held[i] = p;
+    ++g_held_count;
+}
+
+void forget(const void* p) {
+    if (!p || g_held_count == 0) return;
+    for (size_t i = slot_of(p); g_held[i]; i = (i + 1) % kSlots) {
+        if (g_held[i] != p) continue;
+        // Move later entries of the run back so that their probes still
+        // reach them.
+        size_t gap = i;
+        for (size_t j = (i + 1) % kSlots; g_held[j]; j = (j + 1) % kSlots) {
+            const size_t home = slot_of(g_held[j]);
+            const bool between = gap <= j ? (home > gap && home <= j) : (home > gap || home <= j);
+            if (!between) {
+                g_held[gap] = g_held[j];
+                gap = j;
+            }
+        }
+        g_held[gap] = nullptr;
+        --g_held_count;
+        return;
+    }
+}
+
+template <typename Allocate>
+void* pack_allocation(const void* caller, Allocate allocate) {
+    if (!from_pack(caller)) return allocate();
+    if (refuse()) return nullptr;
+    void* p = allocate();
+    hold(p);
+    return p;
+}
+
+}  // namespace
+
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void __libc_free(void*);
+
+void* malloc(size_t n) {
+    return pack_allocation(__builtin_return_address(0), [n] { return __libc_malloc(n); });
+}
+void* calloc(size_t n, size_t size) {
+    return pack_allocation(__builtin_return_address(0), [=] { return __libc_calloc(n, size); });
+}
+void* realloc(void* p, size_t n) {
+    if (!from_pack(__builtin_return_address(0))) return __libc_realloc(p, n);
+    if (refuse()) return nullptr;
+    void* q = __libc_realloc(p, n);
+    if (q) {
+        forget(p);
+        hold(q);
+    }
+    return q;
+}
+void free(void* p) {
+    forget(p);
+    __libc_free(p);
+}
+}
+
+void* operator new(size_t n, const std::nothrow_t&) noexcept {
+    return pack_allocation(__builtin_return_address(0), [n] { return __libc_malloc(n); });
+}
+
+
+// Objects made with new are counted too; refusing one would throw through
+// the pack, so they are always granted.
+void* operator new(size_t n) {
+    void* p = __libc_malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    if (from_pack(__builtin_return_address(0))) hold(p);
+    return p;
+}
+void* operator new[](size_t n) {
+    void* p = __libc_malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    if (from_pack(__builtin_return_address(0))) hold(p);
+    return p;
+}
+
+namespace pack_allocations {
+
+bool available() { return true; }
+
+void watch(const PackLoader& pack) {
+    Dl_info info;
+    g_pack_base = dladdr(pack.symbol("theKiv"), &info) ? info.dli_fbase : nullptr;
+}
+
+void stop() { g_pack_base = nullptr; }
+
+long held() { return g_held_count; }
+
+void refuse_after(long granted) {
+    g_refused = false;
+    g_countdown = granted;
+}
+
+bool refused() { return g_refused; }
+
+}  // namespace pack_allocations
+
+#else
+
+namespace pack_allocations {
+
+bool available() { return false; }
+void watch(const PackLoader&) {}
+void stop() {}
+long held() { return 0; }
+void refuse_after(long) {}
+bool refused() { return false; }
+
+}  // namespace pack_allocations
+
+#endif
