@@ -197,7 +197,7 @@ TEST_F(Selection, NonFiniteTapsAreRefusedBeforeAnythingIsLookedUp) {
     const double bad_taps[] = {std::numeric_limits<double>::infinity(),
                                -std::numeric_limits<double>::infinity(),
                                std::numeric_limits<double>::quiet_NaN()};
-    // (shape, column given the bad tap): one column, then each column of two.
+    // Where the bad tap goes: the one column, or either column of two.
     const std::vector<std::vector<double>> one_column = {{0.6}, {0.7}, {0.2}};
     const std::vector<std::vector<double>> two_columns = {{0.5, 0.5}, {1.0, 1.0}, {0.5, 0.0}};
     struct Shape {
@@ -253,8 +253,12 @@ TEST(SelectionInOneProcess, RefusedFiltersLeaveNoTrace) {
         "wavelet(0.3, 0, 0, 1, [1, 1; 1, 1; 1, 1], [0, 0])",
         "waveterp(0.5, [1; 2], 0, 0, [1, 1; 1, 0.5])",
     };
-    const std::vector<std::string> alone = run_worksheet(later);
-    ASSERT_EQ(alone.size(), later.size());
+    std::vector<std::string> alone;
+    for (const std::string& call : later) {
+        const std::vector<std::string> own = run_worksheet({call});
+        ASSERT_EQ(own.size(), 1u) << call;
+        alone.push_back(own[0]);
+    }
     EXPECT_EQ(alone[0], "[2; 5; -1.5; -2.5]");
     EXPECT_EQ(alone[1], "error: not a symmetric wavelet (position 3)");
 
