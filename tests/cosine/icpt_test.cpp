@@ -228,6 +228,33 @@ TEST_F(Icpt, VectorsPollBeforeEveryBlockAndMatricesOnce) {
     EXPECT_ERROR(call_icpt(element(table, 1), 1, full_basis2d(1)), "interrupted", 0);
 }
 
+TEST_F(Icpt, TrapsInsideTheInverseReleaseItsWorkMemory) {
+    auto with_infinities = test_matrix(4, 4);
+    with_infinities[0][3] = INFINITY;
+    struct Case {
+        const char* name;
+        Anyval* result;
+        const char* message;
+        int position;
+    } cases[] = {
+        {"an infinity in the host FFT",
+         call_icpt(host.vector({1, 2, INFINITY, 4, 5, 6, 7, 8}), 1, full_basis(1)),
+         "floating point error", 0},
+        {"an infinity in a matrix's FFT",
+         call_icpt(host.matrix(with_infinities), 1, full_basis2d(1)), "floating point error", 0},
+        {"a bell that overflows as it is sampled",
+         call_ilct(host.vector(test_signal(8)), 1, full_basis(1), overflowing_bell()), "overflow",
+         0},
+        {"the same for a matrix",
+         call_ilct(host.matrix(test_matrix(4, 4)), 1, full_basis2d(1), overflowing_bell()),
+         "overflow", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_ERROR(c.result, c.message, c.position);
+    }
+}
+
 TEST_F(Icpt, AnFftFailureEndsTheCallAtPositionZero) {
     Anyval* vector_table = table_of(host.vector(test_signal(16)), 1);
     Anyval* matrix_table = table_of(host.matrix(test_matrix(4, 4)), 1);
