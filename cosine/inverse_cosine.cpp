@@ -24,7 +24,9 @@ Anyval* icpt_core(KivCallContext* context, aMatrix* coefficients, aComplex* leve
                   aMatrix* basis, double_to_double_func* bell_function) {
     if (Anyval* failure = check_inverse_arguments(context, coefficients, level, basis))
         return failure;
-    if (coefficients->cols != 1)
+    // Only arrays of more than one column are matrices. One without columns
+    // is a vector of its rows that holds no coefficient: each reads as 0.
+    if (coefficients->cols > 1)
         return icpt2d_core(context, coefficients, level, basis, bell_function);
     // A basis of rectangles would name some blocks twice and others never.
     if (basis->cols == 3) return fail(context, ERR_MUST_BE_1D_BASIS, 3);
@@ -49,6 +51,10 @@ Anyval* icpt_core(KivCallContext* context, aMatrix* coefficients, aComplex* leve
     if (const char* text = check_packet_basis(context, columns.get(), basis->rows, basis->cols))
         return fail(context, text, 2);
 
+    // A vector of exactly 2^L samples (shorter than 2^(L+1)) has a bell of
+    // half-length 0: no edge zone and no sample asked of a bell function,
+    // whose sampling step would divide by zero; every block is left as its
+    // DCT-IV gives it. The same holds for a matrix whose shorter side is 2^L.
     Bell bell;
     const int b = bell_half_length(n, levels);
     if (const char* text = make_bell_pair(bell, b, bell_function)) return fail(context, text, 0);
@@ -57,7 +63,7 @@ Anyval* icpt_core(KivCallContext* context, aMatrix* coefficients, aComplex* leve
     // cover start at distinct samples.
     WorkBuffer<bool> started = zeroed_work_buffer<bool>(n > 0 ? static_cast<uint64_t>(n) : 0);
     if (!work || !started) return fail(context, ERR_OUT_OF_MEMORY, 0);
-    if (coefficients->re) vec_copy(coefficients->re, work.get(), n);
+    if (coefficients->re && coefficients->cols == 1) vec_copy(coefficients->re, work.get(), n);
 
     double* R = result->re;
     for (int e = 0; e < basis->rows; ++e) {
