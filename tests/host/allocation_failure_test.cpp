@@ -47,6 +47,7 @@ bool begins_with(const char* text, const char* prefix) {
 
 std::vector<PackCall> calls(const PackLoader& pack) {
     std::vector<PackCall> all = valid_calls(pack);
+    for (PackCall& c : trapping_calls()) all.push_back(std::move(c));
     return all;
 }
 

@@ -62,6 +62,7 @@ TEST(IsRealArray, RefusesNestedElementsWhereverTheyLie) {
     EXPECT_FALSE(is_real_array(table));
     EXPECT_TRUE(is_real_table(table));
     matrix_set_flags(table, MATRIX_HOLDS_NESTED, true);
+    std::free(table->re);
     table->re = nullptr;  // the flag alone refuses it
     EXPECT_FALSE(is_real_array(table));
     // NaNs of other high words are numbers, and are not compared.
