@@ -1,12 +1,12 @@
 #include "transforms/packet_basis.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "host/error_texts.h"
 #include "host/integer_checks.h"
-#include "host/value_helpers.h"
 #include "transforms/packet_geometry.h"
 
 namespace {
@@ -104,28 +104,62 @@ uint32_t node_2d(double* const* columns, int row) {
                            basis_field(columns, 0, row));
 }
 
+// Packet (l, m), m its place among the Arity^l packets of level l (the
+// index, or in two dimensions the interleaved bits of its row and column
+// indices, which is how quad node numbers order a level), covers the leaves
+// m·s .. (m + 1)·s - 1 of depth D, s = Arity^(D - l): packets of a tree
+// cover nested or disjoint ranges. A row is kept as its range's start above
+// its level, so that sorting puts a packet before the packets inside it.
 template <uint32_t Arity>
-const char* basis_tree(uint8_t** out, const aMatrix* basis,
+const char* check_cover(double* const* columns, int rows) {
+    using Shape = TreeShape<Arity>;
+    const uint32_t depth = max_basis_level(columns, rows);
+    if (depth > Shape::max_depth)
+        return error_message(ERR_OUT_OF_MEMORY);
+    const int count = rows > 0 ? rows : 0;
+    WorkBuffer<uint64_t> ranges = work_buffer<uint64_t>(static_cast<uint64_t>(count));
+    if (!ranges)
+        return error_message(ERR_OUT_OF_MEMORY);
+    constexpr uint32_t kLevelBits = 6;
+    for (int r = 0; r < count; ++r) {
+        const uint32_t level = basis_field(columns, 0, r);
+        const uint32_t place = Arity == 2 ? basis_field(columns, 1, r)
+                                          : node_2d(columns, r) - Shape::level_start(level);
+        const uint64_t start = uint64_t{place} << (Shape::bits * (depth - level));
+        ranges[r] = start << kLevelBits | level;
+    }
+    std::sort(ranges.get(), ranges.get() + count);
+    // The distinct ranges tile the leaves when each starts where the one
+    // before it ends (a repeated row names the same range twice).
+    uint64_t covered = 0;
+    for (int r = 0; r < count; ++r) {
+        if (r > 0 && ranges[r] == ranges[r - 1])
+            continue;
+        const uint32_t level = static_cast<uint32_t>(ranges[r] & ((1u << kLevelBits) - 1));
+        if (ranges[r] >> kLevelBits != covered)
+            return error_message(ERR_INVALID_PACKET_BASIS);
+        covered += uint64_t{1} << (Shape::bits * (depth - level));
+    }
+    if (covered != uint64_t{1} << (Shape::bits * depth))
+        return error_message(ERR_INVALID_PACKET_BASIS);
+    return nullptr;
+}
+
+template <uint32_t Arity>
+const char* basis_tree(WorkBuffer<uint8_t>* out, const aMatrix* basis,
                        uint32_t (*node)(double* const*, int)) {
-    double** columns = column_pointers(basis);
+    ColumnPointers columns = columns_of(basis);
     if (!columns)
         return error_message(ERR_OUT_OF_MEMORY);
-    const uint32_t depth = max_basis_level(columns, basis->rows);
-    uint8_t* tree = depth <= TreeShape<Arity>::max_depth
-                        ? static_cast<uint8_t*>(std::calloc(TreeShape<Arity>::nodes(depth), 1))
-                        : nullptr;
-    if (!tree) {
-        std::free(columns);
+    if (const char* text = check_cover<Arity>(columns.get(), basis->rows))
+        return text;
+    const uint32_t depth = max_basis_level(columns.get(), basis->rows);
+    WorkBuffer<uint8_t> tree = zeroed_work_buffer<uint8_t>(TreeShape<Arity>::nodes(depth));
+    if (!tree)
         return error_message(ERR_OUT_OF_MEMORY);
-    }
     for (int r = 0; r < basis->rows; ++r)
-        tree[node(columns, r)] = BASIS_CHOSEN;
-    std::free(columns);
-    if (CoverCount<Arity>(tree, depth).faults(0) != 0) {
-        std::free(tree);
-        return error_message(ERR_INVALID_PACKET_BASIS);
-    }
-    *out = tree;
+        tree[node(columns.get(), r)] = BASIS_CHOSEN;
+    *out = std::move(tree);
     return nullptr;
 }
 
@@ -174,11 +208,15 @@ uint32_t max_basis_level(double* const* columns, int rows) {
     return static_cast<uint32_t>(deepest);
 }
 
-const char* basis_tree_1d(uint8_t** tree, const aMatrix* basis) {
+const char* check_basis_cover(double* const* columns, int rows, bool two_dimensional) {
+    return two_dimensional ? check_cover<4>(columns, rows) : check_cover<2>(columns, rows);
+}
+
+const char* basis_tree_1d(WorkBuffer<uint8_t>* tree, const aMatrix* basis) {
     return basis_tree<2>(tree, basis, node_1d);
 }
 
-const char* basis_tree_2d(uint8_t** tree, const aMatrix* basis) {
+const char* basis_tree_2d(WorkBuffer<uint8_t>* tree, const aMatrix* basis) {
     return basis_tree<4>(tree, basis, node_2d);
 }
 
@@ -194,19 +232,8 @@ void mark_split_nodes_1d(uint8_t* tree, uint32_t depth) { mark_split_nodes<2>(tr
 
 void mark_split_nodes_2d(uint8_t* tree, uint32_t depth) { mark_split_nodes<4>(tree, depth); }
 
-const char* check_packet_basis(KivCallContext* context, double* const* columns, int rows,
-                               int cols) {
+const char* check_packet_basis(KivCallContext*, double* const* columns, int rows, int cols) {
     if (const char* text = validate_basis_entries(columns, rows, cols))
         return text;
-    // The tree builders read a host array; the copy is left to the host.
-    aMatrix* copy = new_real_matrix(context, rows, cols, false);
-    if (!copy)
-        return error_message(ERR_OUT_OF_MEMORY);
-    for (int c = 0; c < cols; ++c)
-        for (int r = 0; r < rows; ++r)
-            copy->re[c * copy->ld + r] = basis_value(columns, c, r);
-    uint8_t* tree = nullptr;
-    const char* text = cols == 2 ? basis_tree_1d(&tree, copy) : basis_tree_2d(&tree, copy);
-    std::free(tree);
-    return text;
+    return check_basis_cover(columns, rows, cols == 3);
 }

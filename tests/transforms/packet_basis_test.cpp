@@ -30,14 +30,13 @@ protected:
 
     // The tree of a valid basis, as bytes.
     std::vector<uint8_t> tree_1d(const Rows& rows, size_t nodes) {
-        uint8_t* tree = nullptr;
+        WorkBuffer<uint8_t> tree;
         EXPECT_EQ(basis_tree_1d(&tree, host.matrix(rows)), nullptr);
         if (!tree)
             return {};
-        std::vector<uint8_t> bytes(tree, tree + nodes);
-        mark_split_nodes_1d(tree, floor_log2(static_cast<uint32_t>(nodes + 1)) - 1);
-        marked.assign(tree, tree + nodes);
-        std::free(tree);
+        std::vector<uint8_t> bytes(tree.get(), tree.get() + nodes);
+        mark_split_nodes_1d(tree.get(), floor_log2(static_cast<uint32_t>(nodes + 1)) - 1);
+        marked.assign(tree.get(), tree.get() + nodes);
         return bytes;
     }
 
@@ -131,11 +130,11 @@ TEST_F(PacketBasisTest, TreeBytesAndSplitMarks) {
 }
 
 TEST_F(PacketBasisTest, TwoDimensionalSplitMarks) {
-    uint8_t* tree = nullptr;
+    WorkBuffer<uint8_t> tree;
     ASSERT_EQ(basis_tree_2d(&tree, host.matrix({{1, 0, 0}, {1, 0, 1}, {1, 1, 0}, {2, 2, 2},
                                                 {2, 2, 3}, {2, 3, 2}, {2, 3, 3}})),
               nullptr);
-    mark_split_nodes_2d(tree, 2);
+    mark_split_nodes_2d(tree.get(), 2);
     const uint32_t node_11 = quad_node_index(1, 1, 1);
     for (uint32_t p = 0; p < 21; ++p) {
         const QuadNodePosition at = quad_node_position(p);
@@ -144,7 +143,6 @@ TEST_F(PacketBasisTest, TwoDimensionalSplitMarks) {
         const uint8_t expected = p == 0 || p == node_11 ? 2 : chosen ? 1 : 0;
         EXPECT_EQ(tree[p], expected) << p;
     }
-    std::free(tree);
 }
 
 TEST_F(PacketBasisTest, FaultCountsOverlapsAndGaps) {
@@ -205,11 +203,11 @@ TEST_F(PacketBasisTest, DepthLimits) {
     EXPECT_EQ(check({{31, 0}}, 2), "out of memory");
     EXPECT_EQ(check({{4294967295.0, 0}}, 2), "out of memory");
     EXPECT_EQ(check({{15, 0, 0}}, 3), "out of memory");
-    uint8_t* untouched = reinterpret_cast<uint8_t*>(&host);
-    uint8_t* tree = untouched;
+    WorkBuffer<uint8_t> tree = zeroed_work_buffer<uint8_t>(1);
+    uint8_t* const untouched = tree.get();
     EXPECT_STREQ(basis_tree_1d(&tree, host.matrix({{31, 0}})), "out of memory");
     EXPECT_STREQ(basis_tree_1d(&tree, host.matrix({{1, 0}})), "invalid packet basis");
-    EXPECT_EQ(tree, untouched);
+    EXPECT_EQ(tree.get(), untouched);
 
     Rows quad_chain;
     for (int l = 1; l <= 6; ++l)
