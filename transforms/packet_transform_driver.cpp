@@ -32,6 +32,7 @@ public:
 
     bool matrix() const { return matrix_; }
     uint32_t cols() const { return cols_; }
+    bool has_samples() const { return rows_ > 0; }
 
     // Reads the spans from the packet tree of the data down to `depth`
     // instead of halving; false when the tree cannot be had.
@@ -329,10 +330,20 @@ Anyval* basis_form(KivCallContext* context, const PacketTreatment& t, const aMat
         return out_of_memory(context);
     PacketWork work(t, data);
     const bool matrix = work.layout.matrix();
-    if (const char* text = matrix ? basis_tree_2d(&work.tree, basis)
-                                  : basis_tree_1d(&work.tree, basis))
+    // A tree steers the steps over data with samples, which hold at least
+    // one sample per leaf; without samples only the cover is tested.
+    const bool steered = work.layout.has_samples();
+    const char* text = nullptr;
+    if (steered) {
+        text = matrix ? basis_tree_2d(&work.tree, basis) : basis_tree_1d(&work.tree, basis);
+    } else {
+        ColumnPointers columns = columns_of(basis);
+        text = columns ? check_basis_cover(columns.get(), basis->rows, matrix)
+                       : error_message(ERR_OUT_OF_MEMORY);
+    }
+    if (text)
         return fail(context, text, is_error(text, ERR_OUT_OF_MEMORY) ? 0 : 2);
-    if (!inverse)
+    if (steered && !inverse)
         (matrix ? mark_split_nodes_2d : mark_split_nodes_1d)(work.tree.get(), depth);
     if (Anyval* failure =
             prepare(context, work, depth, matrix && (inverse || !t.block_analysis)))
@@ -341,6 +352,13 @@ Anyval* basis_form(KivCallContext* context, const PacketTreatment& t, const aMat
         return interrupted(context);
     if (depth == 0)
         return result;
+    if (!steered) {
+        // Every part is empty: the step refuses the first one to be split or
+        // merged, after its level's poll.
+        if (user_interrupted(context))
+            return interrupted(context);
+        return fail(context, ERR_INVALID_LEVEL_IN_BASIS, 2);
+    }
 
     aMatrix* a = static_cast<aMatrix*>(result);
     Anyval* failure =
