@@ -134,7 +134,13 @@ TEST_F(BasisToolsTest, WavebsChecksInOrder) {
         {"dimension 0", wavebs(ctx(), num(1), num(0)), "invalid dimension", 2},
         {"depth 1.5", wavebs(ctx(), num(1.5), num(2)), "must be integer", 1},
         {"depth -1", wavebs(ctx(), num(-1), num(1)), "invalid level", 1},
-        // Results whose byte size does not fit in 32 bits.
+        // Results of 2^31 bytes or more, whose elements 32-bit signed
+        // offsets cannot reach, are refused before anything is allocated.
+        {"depth 2^27 - 1: 2^31 bytes", wavebs(ctx(), num(134217727.0), num(1)), "out of memory",
+         0},
+        {"depth 2^27", wavebs(ctx(), num(134217728.0), num(1)), "out of memory", 0},
+        {"depth 29826162 in two dimensions: 2^31 + 40 bytes",
+         wavebs(ctx(), num(29826162.0), num(2)), "out of memory", 0},
         {"depth 2^28", wavebs(ctx(), num(268435456.0), num(1)), "out of memory", 0},
         {"depth 2^32 - 1", wavebs(ctx(), num(4294967295.0), num(1)), "out of memory", 0},
         {"depth 2^32 - 1 in two dimensions", wavebs(ctx(), num(4294967295.0), num(2)),
