@@ -1,15 +1,13 @@
 #include "evaluation/packet_evaluator.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "evaluation/scalar_arguments.h"
-#include "evaluation/work_buffer.h"
 #include "filters/current_filter.h"
 #include "host/entry_frame.h"
 #include "host/integer_checks.h"
+#include "host/work_memory.h"
 #include "transforms/packet_geometry.h"
 
 namespace {
@@ -46,6 +44,19 @@ constexpr uint64_t MAX_SHIFTS = 0xFFFFFFFFu / (2 * sizeof(double));
 // shift: converting them is not needed.
 constexpr double FAR_GRID_INDEX = 0x1p62;
 
+// The grid index is 32·2^d·(x·2^-j - k) - 32·lo. Where the table is, it lies
+// below 2^43 in magnitude, and the terms of k and lo are below 2^68 each
+// (|k| < 2^31, |lo| < 2^63, d <= 32), so once the point's own term
+// 32·2^d·2^-j·|x| reaches 2^71 the point is outside, however far. Deciding
+// that from x and the exponents keeps the products that could overflow from
+// being formed. `j` is a level whose scale 2^-j is finite.
+bool beyond_every_table(double x, double j, int bits) {
+    const double exponent = 71.0 - 5 - bits + j;
+    if (exponent > 1023.0) return false;  // no finite point gets there
+    // The comparison traps on a NaN, as the grid index would.
+    return std::fabs(x) >= std::ldexp(1.0, static_cast<int>(exponent));
+}
+
 Anyval* evaluate(KivCallContext* ctx, const FilterSide& side, const aComplex* x,
                  const aComplex* j, const aComplex* k, const aComplex* n) {
     if (int position = first_complex({x, j, k, n})) return fail(ctx, "must be real", position);
@@ -70,19 +81,23 @@ Anyval* evaluate(KivCallContext* ctx, const FilterSide& side, const aComplex* x,
                                                             : side.lowpass_length - 1);
         if (count > MAX_SHIFTS) return fail(ctx, ERR_OUT_OF_MEMORY, 0);
     }
-    WorkBuffer buffer(2 * count);
+    WorkBuffer<double> buffer = zeroed_work_buffer<double>(2 * count);
     if (!buffer) return fail(ctx, ERR_OUT_OF_MEMORY, 0);
     double* samples = buffer.get();
     double* scratch = samples + count;
 
-    const double y = (x->re * checked_pow(2.0, -j->re) - k->re) * std::ldexp(1.0, bits) -
-                     static_cast<double>(lo);
-    const double grid = std::floor(32.0 * y);
-    if (std::fabs(grid) < FAR_GRID_INDEX) {
-        const int64_t m = static_cast<int64_t>(grid);
-        for (uint64_t i = 0; i < count; ++i) {
-            const int64_t t = m - 32 * static_cast<int64_t>(i);
-            if (t >= INT32_MIN && t <= INT32_MAX) samples[i] = side.cascade(static_cast<int32_t>(t));
+    // Only a very negative level overflows here: its scale itself does.
+    const double scale = checked_pow(2.0, -j->re);
+    if (!beyond_every_table(x->re, j->re, bits)) {
+        const double y = (x->re * scale - k->re) * std::ldexp(1.0, bits) - static_cast<double>(lo);
+        const double grid = std::floor(32.0 * y);
+        if (std::fabs(grid) < FAR_GRID_INDEX) {
+            const int64_t m = static_cast<int64_t>(grid);
+            for (uint64_t i = 0; i < count; ++i) {
+                const int64_t t = m - 32 * static_cast<int64_t>(i);
+                if (t >= INT32_MIN && t <= INT32_MAX)
+                    samples[i] = side.cascade(static_cast<int32_t>(t));
+            }
         }
     }
 
@@ -101,7 +116,11 @@ Anyval* evaluate(KivCallContext* ctx, const FilterSide& side, const aComplex* x,
         count = next;
     }
 
-    return scalar_result(ctx, samples[0] * checked_pow(std::sqrt(2.0), bits + 5 - 2 * j->re));
+    // A zero needs no normalisation, whose power alone may overflow at a
+    // level whose scale does not.
+    const double value = samples[0];
+    if (signalling_equal(value, 0.0)) return scalar_result(ctx, value);
+    return scalar_result(ctx, value * checked_pow(std::sqrt(2.0), bits + 5 - 2 * j->re));
 }
 
 }  // namespace

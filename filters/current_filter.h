@@ -44,6 +44,8 @@ void install_filter(Wavelet* w);
 // taps; two columns: primal and dual low-pass) with first-tap offsets O and
 // high-pass negation flags S (1 x columns-of-F each) and installs it. Null,
 // with nothing changed, when the request is not a filter the library can make.
+// A one- or two-column F with a tap that is not finite raises the
+// invalid-operation fault before anything is looked up, in every selection.
 Wavelet* select_filter(const aMatrix* F, const aMatrix* O, const aMatrix* S);
 
 // select_filter with the offsets given and flags of zero.

@@ -6,6 +6,7 @@
 
 #include "filters/current_filter.h"
 #include "filters/filter_registries.h"
+#include "host/fpu_guards.h"
 #include "host/integer_checks.h"
 #include "host/value_helpers.h"
 
@@ -44,6 +45,20 @@ bool read_flag(const aMatrix* S, int column, int32_t* flag) {
 }
 
 const double* column(const aMatrix* F, int c) { return F->re ? F->re + c * F->ld : nullptr; }
+
+bool has_filter_columns(const aMatrix* F) { return F->cols == 1 || F->cols == 2; }
+
+// A tap that is not finite would be kept in a user object, and every later
+// lookup that compares with it would trap. Such a filter ends the call as a
+// NaN met by a comparison does, before anything is looked up or made.
+void refuse_non_finite_taps(const aMatrix* F) {
+    for (int32_t c = 0; c < F->cols; ++c) {
+        const double* taps = column(F, c);
+        if (!taps) return;
+        for (int32_t r = 0; r < F->rows; ++r)
+            if (!std::isfinite(taps[r])) raise_invalid_operation();
+    }
+}
 
 Wavelet* select_orthonormal(const aMatrix* F, int32_t start, int32_t flag) {
     const int32_t n = F->rows;
@@ -112,25 +127,31 @@ void make_row(aMatrix* row, double* values, int count) {
     row->cols = count;
     row->refcount = 1;
 }
-}  // namespace
 
-Wavelet* select_filter(const aMatrix* F, const aMatrix* O, const aMatrix* S) {
-    // Only one- and two-column matrices are filters; testing that first also
-    // keeps the reads below inside O and S.
+// select_filter once F is known to have one or two columns of finite taps.
+Wavelet* select_finite(const aMatrix* F, const aMatrix* O, const aMatrix* S) {
+    // F's column count was tested first, which keeps the reads below inside
+    // O and S.
     const int32_t columns = F->cols;
-    if (columns != 1 && columns != 2) return nullptr;
     if (O->cols != columns || S->cols != columns || O->rows != 1 || S->rows != 1) return nullptr;
     int32_t start0, flag0;
     if (!read_offset(O, 0, &start0) || !read_flag(S, 0, &flag0)) return nullptr;
     if (columns == 1) return select_orthonormal(F, start0, flag0);
     return select_biorthogonal(F, O, S, start0, flag0);
 }
+}  // namespace
+
+Wavelet* select_filter(const aMatrix* F, const aMatrix* O, const aMatrix* S) {
+    if (!has_filter_columns(F)) return nullptr;
+    refuse_non_finite_taps(F);
+    return select_finite(F, O, S);
+}
 
 Wavelet* select_filter_offsets(const aMatrix* F, const aMatrix* O) {
     double zeros[2] = {0.0, 0.0};
     aMatrix S;
     make_row(&S, zeros, F->cols == 2 ? 2 : 1);
-    return F->cols == 1 || F->cols == 2 ? select_filter(F, O, &S) : nullptr;
+    return has_filter_columns(F) ? select_filter(F, O, &S) : nullptr;
 }
 
 bool default_filter_params(const aMatrix* F, FilterParams* out) {
@@ -155,7 +176,10 @@ bool default_filter_params(const aMatrix* F, FilterParams* out) {
 }
 
 Wavelet* select_filter_default(KivCallContext*, const aMatrix* F) {
+    if (!has_filter_columns(F)) return nullptr;
+    // Before the defaults, which are looked up by the taps.
+    refuse_non_finite_taps(F);
     FilterParams params;
     if (!default_filter_params(F, &params)) return nullptr;
-    return select_filter(F, &params.offset_row, &params.flag_row);
+    return select_finite(F, &params.offset_row, &params.flag_row);
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs (as root) and builds the pack out of tree.
 #   scripts/setup.sh BUILD_DIR [CMAKE_ARGS...]
+# BUILD_TARGETS, when set, names the only targets to build (with what they
+# need); otherwise everything is built, the tests included.
 set -euo pipefail
 
 build_dir=${1:?usage: scripts/setup.sh BUILD_DIR [CMAKE_ARGS...]}
@@ -43,4 +45,6 @@ if ! runs_32bit && ! command -v qemu-i386 >/dev/null 2>&1; then
 fi
 
 cmake -S "$top" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-cmake --build "$build_dir" -j "$(nproc)"
+targets=()
+for target in ${BUILD_TARGETS:-}; do targets+=(--target "$target"); done
+cmake --build "$build_dir" -j "$(nproc)" "${targets[@]}"

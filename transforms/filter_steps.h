@@ -34,7 +34,8 @@ const char* synthesis_step_symmetric(double* x, int n, int order);
 // The extended coefficient vector that symmetric synthesis runs the periodic
 // synthesis on: P = 2n - 2 values for an odd synthesis low-pass length, 2n
 // for an even one, in two halves (extended low-pass and high-pass sequences,
-// by the order flag). The caller frees *out. Nonzero when out of storage.
+// by the order flag). *out is the caller's to own from the return on (a
+// WorkBuffer of host/work_memory.h). Nonzero when out of storage.
 int symmetric_extend(const double* x, int n, double** out, int* out_length, int order);
 
 // Interval wavelets: boundary filters at both ends, no wrap-around. Only for

@@ -44,10 +44,11 @@ const char* analysis_step_interval(double* x, int n, int order) {
     const int half = n / 2;
     if (half < f.low_length)
         return error_message(ERR_INVALID_LEVEL);
-    double* w = allocate_doubles(n);
-    if (!w)
+    const WorkBuffer<double> buffer = step_buffer(n);
+    if (!buffer)
         return error_message(ERR_OUT_OF_MEMORY);
-    std::memcpy(w, x, static_cast<size_t>(n) * sizeof(double));
+    const double* w = buffer.get();
+    std::memcpy(buffer.get(), x, static_cast<size_t>(n) * sizeof(double));
     const BoundaryFilters b = boundary_filters();
     const int K = b.rows;
     const HalvesOut out(x, half, half, order);
@@ -64,7 +65,6 @@ const char* analysis_step_interval(double* x, int n, int order) {
         out.low[half - 1 - r] = dot_backwards(b.right_low[r], last, K + 1 + 2 * r);
         out.high[half - 1 - r] = dot_backwards(b.right_high[r], last, K + 1 + 2 * r);
     }
-    std::free(w);
     return nullptr;
 }
 
@@ -73,9 +73,10 @@ const char* synthesis_step_interval(double* x, int n, int order) {
     const int half = n / 2;
     if (half < CurrentFilter::primal_lowpass_length)
         return error_message(ERR_INVALID_LEVEL);
-    double* y = allocate_zeroed(n);
-    if (!y)
+    const WorkBuffer<double> buffer = zeroed_step_buffer(n);
+    if (!buffer)
         return error_message(ERR_OUT_OF_MEMORY);
+    double* y = buffer.get();
     const BoundaryFilters b = boundary_filters();
     const int K = b.rows;
     const double* s = order == 0 ? x : x + half;
@@ -91,6 +92,5 @@ const char* synthesis_step_interval(double* x, int n, int order) {
         add_scaled_backwards(d[half - 1 - r], b.right_high[r], last, K + 1 + 2 * r);
     }
     std::memcpy(x, y, static_cast<size_t>(n) * sizeof(double));
-    std::free(y);
     return nullptr;
 }

@@ -75,11 +75,10 @@ const char* analysis_step_periodic(double* x, int n, int order) {
     if (n < 2)
         return error_message(ERR_INVALID_LEVEL);
     const FilterPair f = primal_filters();
-    double* ext = allocate_doubles(f.extended_length(n));
+    const WorkBuffer<double> ext = step_buffer(f.extended_length(n));
     if (!ext)
         return error_message(ERR_OUT_OF_MEMORY);
-    periodic_analysis(f, x, n, order, ext);
-    std::free(ext);
+    periodic_analysis(f, x, n, order, ext.get());
     return nullptr;
 }
 
@@ -88,24 +87,24 @@ const char* analysis_step_periodic2d(double* const* columns, int rows, int cols,
     if (rows < 2 || cols < 2)
         return error_message(ERR_INVALID_LEVEL);
     const FilterPair f = primal_filters();
-    double* ext = allocate_doubles(f.extended_length(rows));
-    if (!ext)
-        return error_message(ERR_OUT_OF_MEMORY);
-    for (int q = 0; q < cols; ++q)
-        periodic_analysis(f, columns[col0 + q] + row0, rows, column_order, ext);
-    std::free(ext);
+    {
+        const WorkBuffer<double> ext = step_buffer(f.extended_length(rows));
+        if (!ext)
+            return error_message(ERR_OUT_OF_MEMORY);
+        for (int q = 0; q < cols; ++q)
+            periodic_analysis(f, columns[col0 + q] + row0, rows, column_order, ext.get());
+    }
 
     const int64_t row_length = f.extended_length(cols);
-    double* storage = allocate_doubles(kRowGroup * row_length);
+    const WorkBuffer<double> storage = step_buffer(kRowGroup * row_length);
     if (!storage)
         return error_message(ERR_OUT_OF_MEMORY);
     double* buffers[kRowGroup];
     for (int r = 0; r < kRowGroup; ++r)
-        buffers[r] = storage + r * row_length;
+        buffers[r] = storage.get() + r * row_length;
     for (int row = 0; row < rows; row += kRowGroup)
         analyse_row_group(f, columns, row0 + row, std::min(kRowGroup, rows - row), col0, cols,
                           row_order, buffers);
-    std::free(storage);
     return nullptr;
 }
 
@@ -115,10 +114,10 @@ const char* synthesis_step_periodic(double* x, int n, int order) {
     const FilterPair f = dual_filters();
     const int first = f.first();
     const int last = f.last();
-    double* y = allocate_zeroed(f.extended_length(n));
+    const WorkBuffer<double> y = zeroed_step_buffer(f.extended_length(n));
     if (!y)
         return error_message(ERR_OUT_OF_MEMORY);
-    double* origin = y - first;  // origin[i] is index i
+    double* origin = y.get() - first;  // origin[i] is index i
     const int half = n / 2;
     const double* s = order == 0 ? x : x + half;
     const double* d = order == 0 ? x + half : x;
@@ -129,6 +128,5 @@ const char* synthesis_step_periodic(double* x, int n, int order) {
     for (int i = last; i >= 0; --i)
         origin[wrap_index(i, n)] += origin[n + i];
     std::memcpy(x, origin, static_cast<size_t>(n) * sizeof(double));
-    std::free(y);
     return nullptr;
 }

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <type_traits>
 
 #include "filters/current_filter.h"
+#include "host/work_memory.h"
 
 // One side of the current filter. A filter's tap t sits at index start + t.
 struct FilterPair {
@@ -160,17 +160,14 @@ struct HalvesOut {
         : low(order == 0 ? x : x + nd), high(order == 0 ? x + ns : x) {}
 };
 
-// Work buffers of count doubles; null when there is no storage, and for a
-// count whose byte size a 32-bit int cannot index.
+// Work buffers of count doubles, owned from the moment they are allocated
+// (a trap may unwind from any sum); null when there is no storage, and for
+// a count whose byte size a 32-bit int cannot index.
 constexpr int64_t kMaxWorkDoubles = INT32_MAX / sizeof(double);
 
-inline double* allocate_doubles(int64_t count) {
-    if (count > kMaxWorkDoubles)
-        return nullptr;
-    return static_cast<double*>(std::malloc(static_cast<size_t>(std::max<int64_t>(count, 1)) * sizeof(double)));
+inline WorkBuffer<double> step_buffer(int64_t count) {
+    return count > kMaxWorkDoubles ? WorkBuffer<double>() : work_buffer<double>(count);
 }
-inline double* allocate_zeroed(int64_t count) {
-    if (count > kMaxWorkDoubles)
-        return nullptr;
-    return static_cast<double*>(std::calloc(static_cast<size_t>(std::max<int64_t>(count, 1)), sizeof(double)));
+inline WorkBuffer<double> zeroed_step_buffer(int64_t count) {
+    return count > kMaxWorkDoubles ? WorkBuffer<double>() : zeroed_work_buffer<double>(count);
 }

@@ -31,11 +31,11 @@ const char* analysis_step_symmetric(double* x, int n, int order) {
     if (n < 2)
         return error_message(ERR_INVALID_LEVEL);
     const FilterPair f = primal_filters();
-    double* ext = allocate_doubles(f.extended_length(n));
+    const WorkBuffer<double> ext = step_buffer(f.extended_length(n));
     if (!ext)
         return error_message(ERR_OUT_OF_MEMORY);
     const bool whole_sample = f.low_length % 2 != 0;
-    double* origin = ext - f.first();
+    double* origin = ext.get() - f.first();
     std::memcpy(origin, x, static_cast<size_t>(n) * sizeof(double));
     for (int i = f.first(); i < 0; ++i)
         origin[i] = x[reflect(i, n, whole_sample)];
@@ -46,20 +46,19 @@ const char* analysis_step_symmetric(double* x, int n, int order) {
     const int nd = n / 2;
     const HalvesOut out(x, ns, nd, order);
     analysis_pass(
-        f, ext, ns, nd,
+        f, ext.get(), ns, nd,
         [&](int k, double s, double d) {
             out.low[k] = s;
             out.high[k] = d;
         },
         [&](int k, double s) { out.low[k] = s; });
-    std::free(ext);
     return nullptr;
 }
 
 int symmetric_extend(const double* x, int n, double** out, int* out_length, int order) {
     const bool whole_sample = CurrentFilter::dual_lowpass_length % 2 != 0;
     const int length = whole_sample ? 2 * n - 2 : 2 * n;
-    double* v = allocate_doubles(length);
+    WorkBuffer<double> v = step_buffer(length);
     if (!v)
         return 1;
     const int ns = n - n / 2;
@@ -69,8 +68,8 @@ int symmetric_extend(const double* x, int n, double** out, int* out_length, int 
     const int h = nd;  // n/2 for even n, (n - 1)/2 for odd n
     const bool odd = n % 2 != 0;
 
-    double* low = order == 0 ? v : v + length / 2;
-    double* high = order == 0 ? v + length / 2 : v;
+    double* low = order == 0 ? v.get() : v.get() + length / 2;
+    double* high = order == 0 ? v.get() + length / 2 : v.get();
     std::memcpy(low, s, static_cast<size_t>(ns) * sizeof(double));
     std::memcpy(high, d, static_cast<size_t>(nd) * sizeof(double));
     if (whole_sample) {
@@ -83,7 +82,7 @@ int symmetric_extend(const double* x, int n, double** out, int* out_length, int 
             *rest++ = 0.0;
         append_descending(rest, d, h - 1, 0, -1.0);
     }
-    *out = v;
+    *out = v.release();
     *out_length = length;
     return 0;
 }
@@ -91,15 +90,13 @@ int symmetric_extend(const double* x, int n, double** out, int* out_length, int 
 const char* synthesis_step_symmetric(double* x, int n, int order) {
     if (n < 2)
         return error_message(ERR_INVALID_LEVEL);
-    double* v = nullptr;
+    double* extended = nullptr;
     int length = 0;
-    if (symmetric_extend(x, n, &v, &length, order) != 0)
+    if (symmetric_extend(x, n, &extended, &length, order) != 0)
         return error_message(ERR_OUT_OF_MEMORY);
-    if (const char* text = synthesis_step_periodic(v, length, order)) {
-        std::free(v);
+    const WorkBuffer<double> v(extended);
+    if (const char* text = synthesis_step_periodic(v.get(), length, order))
         return text;
-    }
-    std::memcpy(x, v, static_cast<size_t>(n) * sizeof(double));
-    std::free(v);
+    std::memcpy(x, v.get(), static_cast<size_t>(n) * sizeof(double));
     return nullptr;
 }

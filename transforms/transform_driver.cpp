@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "filters/current_filter.h"
 #include "host/entry_frame.h"
 #include "host/integer_checks.h"
 #include "host/value_helpers.h"
+#include "host/work_memory.h"
 #include "transforms/filter_steps.h"
 #include "transforms/packet_geometry.h"
 
@@ -60,15 +60,14 @@ Anyval* transform_vector(KivCallContext* context, const TransformPlan& plan, aMa
 
 Anyval* transform_matrix_blocks(KivCallContext* context, const TransformPlan& plan,
                                 aMatrix* result, uint32_t levels) {
-    double** columns = column_pointers(result);
+    const ColumnPointers columns = columns_of(result);
     if (!columns)
         return fail(context, ERR_OUT_OF_MEMORY, 0);
     Anyval* failure = each_level(plan, levels, [&](uint32_t j) -> Anyval* {
-        const char* text = analysis_step_periodic2d(columns, level_size(result->rows, j),
+        const char* text = analysis_step_periodic2d(columns.get(), level_size(result->rows, j),
                                                     level_size(result->cols, j), 0, 0, 0, 0);
         return text ? step_failure(context, text) : nullptr;
     });
-    std::free(columns);
     return failure ? failure : result;
 }
 
@@ -78,9 +77,10 @@ Anyval* transform_matrix_lines(KivCallContext* context, const TransformPlan& pla
     // consecutive entries of each instead of one entry a column apart.
     constexpr int kRowGroup = 16;
     const size_t row_length = static_cast<size_t>(result->cols > 0 ? result->cols : 1);
-    double* rows = static_cast<double*>(std::malloc(kRowGroup * row_length * sizeof(double)));
-    if (!rows)
+    const WorkBuffer<double> buffer = work_buffer<double>(uint64_t{kRowGroup} * row_length);
+    if (!buffer)
         return fail(context, ERR_OUT_OF_MEMORY, 0);
+    double* const rows = buffer.get();
     double* const plane = result->re;
     const int ld = result->ld;
     Anyval* failure = each_level(plan, levels, [&](uint32_t j) -> Anyval* {
@@ -111,7 +111,6 @@ Anyval* transform_matrix_lines(KivCallContext* context, const TransformPlan& pla
         }
         return nullptr;
     });
-    std::free(rows);
     return failure ? failure : result;
 }
 

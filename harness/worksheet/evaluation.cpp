@@ -1,6 +1,7 @@
 #include "harness/worksheet/evaluation.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -92,11 +93,19 @@ std::string complex_text(double re, double im) {
     return number(re) + (im < 0 ? "" : "+") + imaginary;
 }
 
+// JSON has no NaN or infinities, and a string would read as a string result:
+// a non-finite number is an object that names it in the spelling that
+// parsers of numbers read back.
 std::string json_number(double x) {
-    if (x != x) return "\"NaN\"";
-    if (x > 1.7976931348623157e308) return "\"Infinity\"";
-    if (x < -1.7976931348623157e308) return "\"-Infinity\"";
+    if (std::isnan(x)) return "{\"number\": \"NaN\"}";
+    if (std::isinf(x))
+        return x > 0 ? "{\"number\": \"Infinity\"}" : "{\"number\": \"-Infinity\"}";
     return number(x);
+}
+
+std::string json_scalar(double re, double im) {
+    if (im == 0.0) return json_number(re);
+    return "{\"re\": " + json_number(re) + ", \"im\": " + json_number(im) + "}";
 }
 
 std::string json_string(const char* text) {
@@ -175,18 +184,12 @@ std::string format_json(const Anyval* value) {
                    ", \"position\": " + std::to_string(error_position(value)) + "}";
         case TAG_SCALAR: {
             auto* s = static_cast<const aComplex*>(value);
-            if (s->im == 0.0) return json_number(s->re);
-            return "{\"re\": " + json_number(s->re) + ", \"im\": " + json_number(s->im) + "}";
+            return json_scalar(s->re, s->im);
         }
         case TAG_STRING: return json_string(static_cast<const aString*>(value)->text);
-        case TAG_ARRAY: {
-            auto scalar = [](double re, double im) {
-                if (im == 0.0) return json_number(re);
-                return "{\"re\": " + json_number(re) + ", \"im\": " + json_number(im) + "}";
-            };
-            return format_array(static_cast<const aMatrix*>(value), format_json, scalar, "[",
+        case TAG_ARRAY:
+            return format_array(static_cast<const aMatrix*>(value), format_json, json_scalar, "[",
                                 ", ", ", ", "]", true);
-        }
         default: return "\"<function>\"";
     }
 }

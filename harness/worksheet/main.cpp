@@ -6,9 +6,12 @@
 // each array result is also written to FILE as a grey-level image (values
 // rounded and clamped to 0..255, row r of the array as row r of the image),
 // so that a picture such as basis_display2d's can be looked at.
+//
+// Options are the words below that begin with "--" (and -h); any other
+// argument, -1.5 or a mistyped -x alike, is an expression. No expression
+// begins with "--", so a mistyped option is told as such.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -28,6 +31,23 @@ bool write_pgm(const Anyval* value, const std::string& path) {
             out.put(static_cast<char>(static_cast<unsigned char>(grey)));
         }
     return static_cast<bool>(out);
+}
+
+const char usage[] =
+    "usage: worksheet [--json] [--library PATH] [--pgm FILE] [EXPRESSION ...]\n"
+    "Evaluates each EXPRESSION with the wavelet pack's functions and prints its\n"
+    "result; with no EXPRESSION, one expression per line from standard input.\n"
+    "  --json          print each result as one JSON value\n"
+    "  --library PATH  load the pack from PATH instead of the built one\n"
+    "  --pgm FILE      also write each array result to FILE as a grey-level image\n"
+    "  -h, --help      print this and exit\n"
+    "Expressions and lambdas (x -> -x^2): README.md, \"The worksheet\" and\n"
+    "\"Worksheet user functions\"; the functions: host/function_list.def.\n";
+
+// A mistake on the command line: what it is, then the usage; exit status 2.
+int usage_error(const std::string& why) {
+    std::cerr << "worksheet: " << why << "\n" << usage;
+    return 2;
 }
 
 int run(const std::string& line, const PackLoader& pack, bool json, const std::string& pgm) {
@@ -59,14 +79,21 @@ int main(int argc, char** argv) {
     std::string pgm;
     std::vector<std::string> expressions;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--json") == 0)
+        const std::string word = argv[i];
+        if (word == "-h" || word == "--help") {
+            std::cout << usage;
+            return 0;
+        }
+        if (word.rfind("--", 0) != 0) {
+            expressions.push_back(word);
+        } else if (word == "--json") {
             json = true;
-        else if (std::strcmp(argv[i], "--library") == 0 && i + 1 < argc)
-            library = argv[++i];
-        else if (std::strcmp(argv[i], "--pgm") == 0 && i + 1 < argc)
-            pgm = argv[++i];
-        else
-            expressions.push_back(argv[i]);
+        } else if (word == "--library" || word == "--pgm") {
+            if (i + 1 == argc) return usage_error(word + " needs a value");
+            (word == "--library" ? library : pgm) = argv[++i];
+        } else {
+            return usage_error("unknown option " + word);
+        }
     }
     PackLoader pack(library);
     if (!pack.ok()) {

@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <functional>
 
+#include "evaluation/named_wavelets.h"
+#include "evaluation/wavelet_entries.h"
 #include "filters/current_filter.h"
+#include "host/function_rows.h"
 #include "tests/evaluation/evaluation_fixture.h"
 
 namespace {
@@ -122,6 +127,59 @@ TEST_F(PacketEvaluator, FarPointsGiveZero) {
         for (double n : {0.0, 1.0, 6.0}) EXPECT_EQ(primal(x, 0, 0, n), 0.0) << x;
     EXPECT_EQ(primal(0.5, 0, 2147483647.0, 1), 0.0);
     EXPECT_EQ(primal(0.5, 0, -2147483648.0, 1), 0.0);
+}
+
+// Through the registered functions, whose frame traps an overflow: a point
+// outside the table gives 0 however far, also where forming its grid index
+// would overflow. Only a level whose scale 2^-j itself overflows still does.
+TEST_F(PacketEvaluator, FarPointsGiveZeroWithoutOverflow) {
+    auto v = [&](double x) -> Anyval* { return s(x); };
+    Anyval* d2 = haar();
+    Anyval* d8 = daub(8);
+    Anyval* bs22 = bspline(2, 2);
+    Anyval* haar_name = host.string("haar");
+    Anyval* d4_name = host.string("d4");
+    struct Case {
+        const char* what;
+        std::function<Anyval*()> call;
+    };
+    const Case cases[] = {
+        {"wavelet(5.7e306, 0, 0, 0, daublet(2))",
+         [&] { return wavelet(ctx(), v(5.7e306), v(0), v(0), v(0), d2); }},
+        {"wavelet(-DBL_MAX, 0, 0, 0, daublet(2))",
+         [&] { return wavelet(ctx(), v(-DBL_MAX), v(0), v(0), v(0), d2); }},
+        {"mother(1e308, \"haar\")", [&] { return mother(ctx(), 2, v(1e308), haar_name); }},
+        {"father(1e308, 0, 0, \"d4\")",
+         [&] { return father(ctx(), 4, v(1e308), v(0), v(0), d4_name); }},
+        {"dlwavelet(3e306, 0, 0, 1, daublet(2))",
+         [&] { return dlwavelet(ctx(), v(3e306), v(0), v(0), v(1), d2); }},
+        {"wavelet2d(1e308, 0.4, 0, 0, 0, 1, 0, daublet(2))",
+         [&] { return wavelet2d(ctx(), v(1e308), v(0.4), v(0), v(0), v(0), v(1), v(0), d2); }},
+        {"wavelet(1e300, -30, 0, 0, daublet(2))",
+         [&] { return wavelet(ctx(), v(1e300), v(-30), v(0), v(0), d2); }},
+        {"wavelet(0.5, -1020, 0, 0, daublet(2))",
+         [&] { return wavelet(ctx(), v(0.5), v(-1020), v(0), v(0), d2); }},
+        // The largest finite scale, whose normalisation alone would overflow.
+        {"wavelet(1e300, -1023, 0, 0, daublet(2))",
+         [&] { return wavelet(ctx(), v(1e300), v(-1023), v(0), v(0), d2); }},
+        {"wavelet(-1e308, 0, 2147483647, 255, daublet(8))",
+         [&] { return wavelet(ctx(), v(-1e308), v(0), v(2147483647.0), v(255), d8); }},
+        {"dlwavelet2d(0.4, DBL_MAX, -3, 0, -2147483648, 1, 6, Bspline(2, 2))",
+         [&] {
+             return dlwavelet2d(ctx(), v(0.4), v(DBL_MAX), v(-3), v(0), v(-2147483648.0), v(1),
+                                v(6), bs22);
+         }},
+        {"wavelet(1e400, 0, 0, 0, daublet(2))",
+         [&] { return wavelet(ctx(), v(INFINITY), v(0), v(0), v(0), d2); }},
+    };
+    for (const Case& c : cases) EXPECT_EQ(value_of(c.call()), 0.0) << c.what;
+
+    EXPECT_ERROR(wavelet(ctx(), v(1e300), v(-1024), v(0), v(0), d2), "overflow", 0);
+    // The decision leaves the table's points alone, at the largest shift too.
+    const double at_largest_shift =
+        value_of(wavelet(ctx(), v(0x1p900 * 2147483647.25), v(900), v(2147483647.0), v(1), d2));
+    EXPECT_EQ(at_largest_shift, value_of(wavelet(ctx(), v(0x1p900 * 0.25), v(900), v(0), v(1), d2)));
+    EXPECT_NEAR(at_largest_shift, 0x1p-900, 0x1p-940);
 }
 
 TEST_F(PacketEvaluator, OversizedWorkBufferRunsOutOfMemoryWithoutLooping) {

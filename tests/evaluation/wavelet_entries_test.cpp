@@ -151,9 +151,9 @@ TEST_F(WaveletEntries, TwoDimensionalValueIsTheProduct) {
 TEST_F(WaveletEntries, FloatingPointFaultsEndTheCall) {
     Anyval* F = haar();
     auto v = [&](double x) -> Anyval* { return s(x); };
-    // 2^-j, or the final scale, overflows.
+    // 2^-j, or the final scale at a point of the table, overflows.
     EXPECT_ERROR(wavelet(ctx(), v(0.5), v(-2000), v(0), v(0), F), "overflow", 0);
-    EXPECT_ERROR(wavelet(ctx(), v(0.5), v(-1020), v(0), v(0), F), "overflow", 0);
+    EXPECT_ERROR(wavelet(ctx(), v(0x1p-1023), v(-1022), v(0), v(0), F), "overflow", 0);
     EXPECT_ERROR(wavelet(ctx(), v(0.5), v(0), v(0), v(NAN), F), "floating point error", 0);
     EXPECT_ERROR(dlwavelet(ctx(), v(NAN), v(0), v(0), v(0), F), "floating point error", 0);
 }

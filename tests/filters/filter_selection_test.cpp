@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "filters/current_filter.h"
 #include "filters/filter_registries.h"
 #include "harness/test_host.h"
+#include "host/error_texts.h"
+#include "tests/support/worksheet_runner.h"
 
 namespace {
 
@@ -31,6 +36,17 @@ protected:
     static inline double marker = 0;
     TestHost host;
 };
+
+// Whether `select` ends with the invalid-operation fault, the one a NaN met
+// by a comparison raises.
+bool raises_invalid_operation(const std::function<void()>& select) {
+    try {
+        select();
+    } catch (const SE_FPE_Exception& trap) {
+        return trap.code == SE_FLT_INVALID_OPERATION;
+    }
+    return false;
+}
 
 TEST_F(Selection, DefaultsComeFromTheRegistry) {
     Daublet* d4 = daublet_by_length(4);
@@ -175,6 +191,89 @@ TEST_F(Selection, BiorthogonalLookupsUseEachSidesTable) {
     EXPECT_EQ(dual_cascade_value(31), b->dual_cascade()[31]);
     EXPECT_EQ(dual_cascade_value(32), 0.0);
     EXPECT_EQ(dual_cascade_value(-1), 0.0);
+}
+
+TEST_F(Selection, NonFiniteTapsAreRefusedBeforeAnythingIsLookedUp) {
+    const double bad_taps[] = {std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN()};
+    // Where the bad tap goes: the one column, or either column of two.
+    const std::vector<std::vector<double>> one_column = {{0.6}, {0.7}, {0.2}};
+    const std::vector<std::vector<double>> two_columns = {{0.5, 0.5}, {1.0, 1.0}, {0.5, 0.0}};
+    struct Shape {
+        const std::vector<std::vector<double>>* rows;
+        size_t column;
+    };
+    const Shape shapes[] = {{&one_column, 0}, {&two_columns, 0}, {&two_columns, 1}};
+
+    Coiflet* current = coiflet_by_length(12);
+    install_filter(current);
+    const UserDefinedOrthonormal* orthonormal_users = user_orthonormal_list;
+    const UserDefinedBiorthogonal* biorthogonal_users = user_biorthogonal_list;
+    mark_installation();
+    for (double bad : bad_taps)
+        for (const Shape& shape : shapes)
+            for (size_t r = 0; r < 3; ++r) {
+                std::vector<std::vector<double>> rows = *shape.rows;
+                rows[r][shape.column] = bad;
+                aMatrix* F = host.matrix(rows);
+                const std::vector<double> zeros(rows[0].size(), 0.0);
+                const std::string what = std::to_string(bad) + " in row " + std::to_string(r) +
+                                         " of column " + std::to_string(shape.column) + " of " +
+                                         std::to_string(rows[0].size());
+                EXPECT_TRUE(raises_invalid_operation(
+                    [&] { select_filter_default(host.context(), F); }))
+                    << what;
+                EXPECT_TRUE(raises_invalid_operation([&] { select_filter_offsets(F, row(zeros)); }))
+                    << what;
+                EXPECT_TRUE(raises_invalid_operation([&] { select(F, zeros, zeros); })) << what;
+            }
+    EXPECT_EQ(CurrentFilter::wavelet, current);
+    EXPECT_FALSE(installed_since_mark());
+    EXPECT_EQ(user_orthonormal_list, orthonormal_users);
+    EXPECT_EQ(user_biorthogonal_list, biorthogonal_users);
+}
+
+// Through the registered functions in one worksheet run, as a user meets it:
+// each refused filter answers a floating point error, and every later call
+// answers as it does in a run of its own.
+TEST(SelectionInOneProcess, RefusedFiltersLeaveNoTrace) {
+    const std::vector<std::string> refused = {
+        "dwt([1; 2; 3; 4], 1, [1; +nan], 0)",
+        "dwt([1; 2; 3; 4], 1, [1; +inf])",
+        "idwt([1; 2; 3; 4], 1, [+nan; 1; 1; 1], 0)",
+        "wpt([1; 2; 3; 4], 1, [1, 1; 1, +nan; 1, 1])",
+        "wavelet(0.3, 0, 0, 1, [1, 1; -inf, 1; 1, 1], [0, 0])",
+        "waveterp(0.5, [1; 2], 0, 0, [1, 1; 1, -inf])",
+        "swaveterp(0.5, [1; 2], 0, 0, [1; +nan])",
+    };
+    const std::vector<std::string> later = {
+        "dwt([1; 2; 3; 4], 1, [1; 0.5], 0)",
+        "dwts([1; 2; 3; 4; 5], 1, [1; 1])",
+        "wavelet(0.3, 0, 0, 1, [1, 1; 1, 1; 1, 1], [0, 0])",
+        "waveterp(0.5, [1; 2], 0, 0, [1, 1; 1, 0.5])",
+    };
+    std::vector<std::string> alone;
+    for (const std::string& call : later) {
+        const std::vector<std::string> own = run_worksheet({call});
+        ASSERT_EQ(own.size(), 1u) << call;
+        alone.push_back(own[0]);
+    }
+    EXPECT_EQ(alone[0], "[2; 5; -1.5; -2.5]");
+    EXPECT_EQ(alone[1], "error: not a symmetric wavelet (position 3)");
+
+    std::vector<std::string> run;
+    for (const std::string& r : refused) {
+        run.push_back(r);
+        run.insert(run.end(), later.begin(), later.end());
+    }
+    const std::vector<std::string> lines = run_worksheet(run);
+    ASSERT_EQ(lines.size(), run.size());
+    for (size_t i = 0; i < run.size(); ++i) {
+        const size_t k = i % (later.size() + 1);
+        EXPECT_EQ(lines[i], k == 0 ? "error: floating point error (position 0)" : alone[k - 1])
+            << run[i];
+    }
 }
 
 }  // namespace

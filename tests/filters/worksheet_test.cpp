@@ -57,4 +57,24 @@ TEST(Worksheet, JsonReadsBackExactly) {
     EXPECT_EQ(std::stod("2.1213203435596424"), 3 / std::sqrt(2.0));
 }
 
+// JSON has no NaN or infinities: they are tagged objects, never strings, in
+// every place a number goes.
+TEST(Worksheet, JsonNonFiniteNumbersAreTaggedNotStrings) {
+    const std::vector<std::string> lines = run_worksheet(
+        {"1e309", "-1e309", "+nan", "\"Infinity\"", "\"NaN\"", "1e309-2i", "3+nani",
+         "[1, +nan; -1e309, 2i]"},
+        "--json");
+    const std::vector<std::string> expected = {
+        "{\"number\": \"Infinity\"}",
+        "{\"number\": \"-Infinity\"}",
+        "{\"number\": \"NaN\"}",
+        "\"Infinity\"",
+        "\"NaN\"",
+        "{\"re\": {\"number\": \"Infinity\"}, \"im\": -2}",
+        "{\"re\": 3, \"im\": {\"number\": \"NaN\"}}",
+        "[[1, {\"number\": \"NaN\"}], [{\"number\": \"-Infinity\"}, {\"re\": 0, \"im\": 2}]]",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
 }  // namespace

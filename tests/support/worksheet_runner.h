@@ -2,27 +2,71 @@
 // calls it through its records, as the host does.
 #pragma once
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
+
+namespace worksheet_runner_detail {
+inline std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+// Runs the shell command; its standard output, and its exit status (-1 when
+// it did not exit) if asked.
+inline std::string output_of(const std::string& command, int* status = nullptr) {
+    std::string text;
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return text;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, out)) text.append(buffer, n);
+    const int ended = pclose(out);
+    if (status) *status = WIFEXITED(ended) ? WEXITSTATUS(ended) : -1;
+    return text;
+}
+
+inline std::string command_of(const std::vector<std::string>& words, const std::string& options) {
+    std::string command = std::string(PACK_RUNNER) + " " + WORKSHEET_PATH + " " + options;
+    for (const std::string& w : words) command += " '" + w + "'";
+    return command;
+}
+}  // namespace worksheet_runner_detail
 
 // The worksheet's output lines for the expressions, evaluated in one run;
 // with_errors interleaves its standard error.
 inline std::vector<std::string> run_worksheet(const std::vector<std::string>& expressions,
                                               const std::string& options = "",
                                               bool with_errors = false) {
-    std::string command = std::string(PACK_RUNNER) + " " + WORKSHEET_PATH + " " + options;
-    for (const std::string& e : expressions) command += " '" + e + "'";
-    if (with_errors) command += " 2>&1";
-    std::vector<std::string> lines;
-    FILE* out = popen(command.c_str(), "r");
-    if (!out) return lines;
-    std::string text;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, out)) text.append(buffer, n);
-    pclose(out);
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
+    using namespace worksheet_runner_detail;
+    return lines_of(output_of(command_of(expressions, options) + (with_errors ? " 2>&1" : "")));
+}
+
+// One run with these command-line words, each passed as it is: the exit
+// status and the lines of standard output and of standard error apart.
+struct WorksheetRun {
+    int status = -1;
+    std::vector<std::string> out;
+    std::vector<std::string> err;
+};
+
+inline WorksheetRun run_worksheet_words(const std::vector<std::string>& words) {
+    using namespace worksheet_runner_detail;
+    char err_path[] = "/tmp/worksheet-stderr-XXXXXX";
+    const int fd = mkstemp(err_path);
+    if (fd < 0) return {};
+    close(fd);
+    WorksheetRun run;
+    run.out = lines_of(output_of(command_of(words, "") + " 2>" + err_path, &run.status));
+    std::ifstream err(err_path);
+    run.err = lines_of(std::string(std::istreambuf_iterator<char>(err), {}));
+    std::remove(err_path);
+    return run;
 }

@@ -1,0 +1,69 @@
+// The worksheet's command line: its usage, mistaken options, and arguments
+// that only look like options.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/worksheet_runner.h"
+
+namespace {
+
+const char usage_line[] = "usage: worksheet [--json] [--library PATH] [--pgm FILE] [EXPRESSION ...]";
+
+TEST(WorksheetCommandLine, HelpPrintsTheUsageAndExitsWithoutLoadingThePack) {
+    const WorksheetRun help = run_worksheet_words({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.err.empty());
+    ASSERT_FALSE(help.out.empty());
+    EXPECT_EQ(help.out[0], usage_line);
+    std::string text;
+    for (const std::string& line : help.out) text += line + "\n";
+    for (const char* named : {"--json", "--library PATH", "--pgm FILE", "-h, --help",
+                              "standard input", "README.md", "host/function_list.def"})
+        EXPECT_NE(text.find(named), std::string::npos) << named;
+
+    // -h is the same, whatever else is on the line, and needs no pack.
+    const WorksheetRun short_help =
+        run_worksheet_words({"--library", "/nonexistent/libwavelets.so", "daublet(4)", "-h"});
+    EXPECT_EQ(short_help.status, 0);
+    EXPECT_EQ(short_help.out, help.out);
+    EXPECT_TRUE(short_help.err.empty());
+}
+
+TEST(WorksheetCommandLine, MistakenOptionsSaySoWithTheUsageAndExitTwo) {
+    const std::vector<std::string> usage = run_worksheet_words({"--help"}).out;
+    struct Case {
+        std::vector<std::string> words;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{"--jsn"}, "worksheet: unknown option --jsn"},
+        {{"daublet(4)", "--json", "--h"}, "worksheet: unknown option --h"},
+        {{"daublet(4)", "--library"}, "worksheet: --library needs a value"},
+        {{"--pgm"}, "worksheet: --pgm needs a value"},
+    };
+    for (const Case& c : cases) {
+        const WorksheetRun run = run_worksheet_words(c.words);
+        EXPECT_EQ(run.status, 2) << c.why;
+        EXPECT_TRUE(run.out.empty()) << c.why;  // nothing is evaluated
+        ASSERT_FALSE(run.err.empty()) << c.why;
+        EXPECT_EQ(run.err[0], c.why);
+        EXPECT_EQ(std::vector<std::string>(run.err.begin() + 1, run.err.end()), usage) << c.why;
+    }
+}
+
+TEST(WorksheetCommandLine, ArgumentsThatReadAsExpressionsStayExpressions) {
+    const WorksheetRun numbers = run_worksheet_words({"-1.5", "--json", "-2i", "-.5e1"});
+    EXPECT_EQ(numbers.status, 0);
+    EXPECT_EQ(numbers.out, (std::vector<std::string>{"-1.5", "{\"re\": 0, \"im\": -2}", "-5"}));
+    EXPECT_TRUE(numbers.err.empty());
+
+    // A single dash and a letter is an expression, and answers as one.
+    const WorksheetRun name = run_worksheet_words({"-x", "2"});
+    EXPECT_EQ(name.status, 1);
+    EXPECT_EQ(name.out, std::vector<std::string>{"2"});
+    EXPECT_EQ(name.err, std::vector<std::string>{"worksheet: number expected at column 1"});
+}
+
+}  // namespace
