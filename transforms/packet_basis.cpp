@@ -104,40 +104,51 @@ uint32_t node_2d(double* const* columns, int row) {
                            basis_field(columns, 0, row));
 }
 
+template <uint32_t Arity>
+uint32_t node_of(double* const* columns, int row) {
+    return Arity == 2 ? node_1d(columns, row) : node_2d(columns, row);
+}
+
+// The tree of depth `depth` with the rows' packets marked BASIS_CHOSEN;
+// null when storage runs out.
+template <uint32_t Arity>
+WorkBuffer<uint8_t> marked_tree(double* const* columns, int rows, uint32_t depth) {
+    WorkBuffer<uint8_t> tree = zeroed_work_buffer<uint8_t>(TreeShape<Arity>::nodes(depth));
+    if (tree)
+        for (int r = 0; r < rows; ++r)
+            tree[node_of<Arity>(columns, r)] = BASIS_CHOSEN;
+    return tree;
+}
+
 // Packet (l, m), m its place among the Arity^l packets of level l (the
 // index, or in two dimensions the interleaved bits of its row and column
 // indices, which is how quad node numbers order a level), covers the leaves
 // m·s .. (m + 1)·s - 1 of depth D, s = Arity^(D - l): packets of a tree
-// cover nested or disjoint ranges. A row is kept as its range's start above
-// its level, so that sorting puts a packet before the packets inside it.
+// cover nested or disjoint ranges, and the distinct ones tile the leaves
+// exactly when each starts where the one before it ends. A row is kept as
+// its range's start above its level, so that sorting puts a packet before
+// the packets inside it and a repeated row next to itself.
 template <uint32_t Arity>
-const char* check_cover(double* const* columns, int rows) {
+const char* cover_by_ranges(double* const* columns, int rows, uint32_t depth) {
     using Shape = TreeShape<Arity>;
-    const uint32_t depth = max_basis_level(columns, rows);
-    if (depth > Shape::max_depth)
-        return error_message(ERR_OUT_OF_MEMORY);
-    const int count = rows > 0 ? rows : 0;
-    WorkBuffer<uint64_t> ranges = work_buffer<uint64_t>(static_cast<uint64_t>(count));
+    WorkBuffer<uint64_t> ranges = work_buffer<uint64_t>(static_cast<uint64_t>(rows));
     if (!ranges)
         return error_message(ERR_OUT_OF_MEMORY);
     constexpr uint32_t kLevelBits = 6;
-    for (int r = 0; r < count; ++r) {
+    for (int r = 0; r < rows; ++r) {
         const uint32_t level = basis_field(columns, 0, r);
-        const uint32_t place = Arity == 2 ? basis_field(columns, 1, r)
-                                          : node_2d(columns, r) - Shape::level_start(level);
+        const uint32_t place = node_of<Arity>(columns, r) - Shape::level_start(level);
         const uint64_t start = uint64_t{place} << (Shape::bits * (depth - level));
         ranges[r] = start << kLevelBits | level;
     }
-    std::sort(ranges.get(), ranges.get() + count);
-    // The distinct ranges tile the leaves when each starts where the one
-    // before it ends (a repeated row names the same range twice).
+    std::sort(ranges.get(), ranges.get() + rows);
     uint64_t covered = 0;
-    for (int r = 0; r < count; ++r) {
+    for (int r = 0; r < rows; ++r) {
         if (r > 0 && ranges[r] == ranges[r - 1])
             continue;
-        const uint32_t level = static_cast<uint32_t>(ranges[r] & ((1u << kLevelBits) - 1));
         if (ranges[r] >> kLevelBits != covered)
             return error_message(ERR_INVALID_PACKET_BASIS);
+        const uint32_t level = static_cast<uint32_t>(ranges[r] & ((1u << kLevelBits) - 1));
         covered += uint64_t{1} << (Shape::bits * (depth - level));
     }
     if (covered != uint64_t{1} << (Shape::bits * depth))
@@ -145,20 +156,37 @@ const char* check_cover(double* const* columns, int rows) {
     return nullptr;
 }
 
+// A tree no larger than the rows' sort keys would be is counted directly:
+// the dense bases (a whole level, most best bases) are decided fastest so.
+// A sparser basis is decided by sorting its rows' ranges. Either way the
+// work and storage stay within a fixed multiple of the rows.
 template <uint32_t Arity>
-const char* basis_tree(WorkBuffer<uint8_t>* out, const aMatrix* basis,
-                       uint32_t (*node)(double* const*, int)) {
+const char* check_cover(double* const* columns, int rows) {
+    const uint32_t depth = max_basis_level(columns, rows);
+    if (depth > TreeShape<Arity>::max_depth)
+        return error_message(ERR_OUT_OF_MEMORY);
+    const int count = rows > 0 ? rows : 0;
+    if (TreeShape<Arity>::nodes(depth) > sizeof(uint64_t) * static_cast<uint64_t>(count))
+        return cover_by_ranges<Arity>(columns, count, depth);
+    WorkBuffer<uint8_t> tree = marked_tree<Arity>(columns, count, depth);
+    if (!tree)
+        return error_message(ERR_OUT_OF_MEMORY);
+    if (CoverCount<Arity>(tree.get(), depth).faults(0) != 0)
+        return error_message(ERR_INVALID_PACKET_BASIS);
+    return nullptr;
+}
+
+template <uint32_t Arity>
+const char* basis_tree(WorkBuffer<uint8_t>* out, const aMatrix* basis) {
     ColumnPointers columns = columns_of(basis);
     if (!columns)
         return error_message(ERR_OUT_OF_MEMORY);
     if (const char* text = check_cover<Arity>(columns.get(), basis->rows))
         return text;
     const uint32_t depth = max_basis_level(columns.get(), basis->rows);
-    WorkBuffer<uint8_t> tree = zeroed_work_buffer<uint8_t>(TreeShape<Arity>::nodes(depth));
+    WorkBuffer<uint8_t> tree = marked_tree<Arity>(columns.get(), basis->rows, depth);
     if (!tree)
         return error_message(ERR_OUT_OF_MEMORY);
-    for (int r = 0; r < basis->rows; ++r)
-        tree[node(columns.get(), r)] = BASIS_CHOSEN;
     *out = std::move(tree);
     return nullptr;
 }
@@ -213,11 +241,11 @@ const char* check_basis_cover(double* const* columns, int rows, bool two_dimensi
 }
 
 const char* basis_tree_1d(WorkBuffer<uint8_t>* tree, const aMatrix* basis) {
-    return basis_tree<2>(tree, basis, node_1d);
+    return basis_tree<2>(tree, basis);
 }
 
 const char* basis_tree_2d(WorkBuffer<uint8_t>* tree, const aMatrix* basis) {
-    return basis_tree<4>(tree, basis, node_2d);
+    return basis_tree<4>(tree, basis);
 }
 
 uint32_t basis_faults_1d(const uint8_t* tree, uint32_t depth) {

@@ -252,33 +252,45 @@ bool tree_says_valid(const Rows& rows, bool two_dimensional) {
                             : basis_faults_1d(tree.data(), depth)) == 0;
 }
 
+// Dense bases (a tree of at most 8 bytes per row) and sparse ones are
+// decided in different ways; both must answer as the tree's fault count.
 TEST_F(PacketBasisTest, CoverTestAgreesWithTheTreeFaultCount) {
     std::mt19937 random(20261219);
     for (const bool two_dimensional : {false, true}) {
-        const uint32_t max_depth = two_dimensional ? 3 : 5;
-        int valid = 0;
-        for (int trial = 0; trial < 3000; ++trial) {
-            // A random cover by splitting, then sometimes spoiled: a row
-            // dropped, repeated, or one more packet anywhere.
+        const uint32_t max_depth = two_dimensional ? 4 : 7;
+        const uint32_t children = two_dimensional ? 4 : 2;
+        int valid = 0, dense = 0, tried = 0;
+        for (int trial = 0; trial < 4000; ++trial) {
+            // A random cover by splitting, bushy or down one side only, then
+            // sometimes spoiled: a row dropped, repeated, one more packet, or
+            // a row replaced by another packet (a gap and an overlap at once).
+            const bool lopsided = trial % 2 == 1;
             Rows rows;
-            std::function<void(uint32_t, uint32_t, uint32_t)> grow = [&](uint32_t l, uint32_t i,
-                                                                         uint32_t j) {
-                if (l == max_depth || random() % 3 == 0) {
-                    rows.push_back(two_dimensional ? std::vector<double>{double(l), double(i),
-                                                                         double(j)}
-                                                   : std::vector<double>{double(l), double(i)});
-                    return;
-                }
-                for (uint32_t a = 0; a < 2; ++a)
-                    for (uint32_t b = 0; b < (two_dimensional ? 2u : 1u); ++b)
-                        grow(l + 1, 2 * i + a, two_dimensional ? 2 * j + b : 0);
-            };
-            grow(0, 0, 0);
+            std::function<void(uint32_t, uint32_t, uint32_t, bool)> grow =
+                [&](uint32_t l, uint32_t i, uint32_t j, bool first) {
+                    const bool split = l < max_depth && (lopsided ? first || random() % 8 == 0
+                                                                  : random() % 3 != 0);
+                    if (!split) {
+                        rows.push_back(two_dimensional ? std::vector<double>{double(l), double(i),
+                                                                             double(j)}
+                                                       : std::vector<double>{double(l), double(i)});
+                        return;
+                    }
+                    for (uint32_t c = 0; c < children; ++c) {
+                        const uint32_t a = two_dimensional ? c >> 1 : c, bb = c & 1;
+                        grow(l + 1, 2 * i + a, two_dimensional ? 2 * j + bb : 0,
+                             first && c == random() % children);
+                    }
+                };
+            grow(0, 0, 0, true);
             std::shuffle(rows.begin(), rows.end(), random);
-            switch (random() % 4) {
+            const uint32_t spoil = random() % 5;
+            switch (spoil) {
                 case 0: rows.erase(rows.begin() + random() % rows.size()); break;
                 case 1: rows.push_back(rows[random() % rows.size()]); break;
-                case 2: {
+                case 2:
+                case 3: {
+                    if (spoil == 3) rows.erase(rows.begin() + random() % rows.size());
                     const uint32_t l = random() % (max_depth + 1);
                     const double i = random() % (1u << l), j = random() % (1u << l);
                     rows.push_back(two_dimensional ? std::vector<double>{double(l), i, j}
@@ -288,13 +300,22 @@ TEST_F(PacketBasisTest, CoverTestAgreesWithTheTreeFaultCount) {
                 default: break;
             }
             if (rows.empty()) continue;
+            uint32_t depth = 0;
+            for (const auto& row : rows) depth = std::max(depth, static_cast<uint32_t>(row[0]));
+            const uint64_t bits = two_dimensional ? 2 : 1;
+            const uint64_t nodes = ((uint64_t{1} << (bits * (depth + 1))) - 1) / ((1u << bits) - 1);
+            dense += nodes <= 8 * rows.size();
+            ++tried;
             const bool expected = tree_says_valid(rows, two_dimensional);
             valid += expected;
             EXPECT_EQ(check(rows, two_dimensional ? 3 : 2), expected ? "" : "invalid packet basis")
                 << ::testing::PrintToString(rows);
         }
-        EXPECT_GT(valid, 1000);  // both answers are well represented
-        EXPECT_LT(valid, 2800);
+        // Both answers and both kinds of bases are well represented.
+        EXPECT_GT(valid, tried / 5) << two_dimensional;
+        EXPECT_LT(valid, tried * 4 / 5) << two_dimensional;
+        EXPECT_GT(dense, tried / 5) << two_dimensional;
+        EXPECT_LT(dense, tried * 4 / 5) << two_dimensional;
     }
 }
 
