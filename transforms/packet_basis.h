@@ -5,10 +5,11 @@
 // largest level; it is valid when every packet of that level lies in exactly
 // one chosen packet.
 //
-// Whether a basis covers exactly once is decided from its rows alone: each
-// row's packet covers a range of the leaves (the packets of the deepest
-// level), and the ranges of the distinct rows must tile the leaves. That
-// costs work and storage in the number of rows, not in 2^depth.
+// Whether a basis covers exactly once costs work and storage in the number
+// of its rows, not in 2^depth: a dense basis is counted on its tree, which
+// is then no larger than its rows; a sparse one by sorting the ranges of
+// leaves (the packets of the deepest level) that its rows cover, which must
+// tile the leaves.
 //
 // A basis tree holds one byte per node of the packet tree down to the depth:
 // one dimension 2^(L+1) - 1 bytes in heap order (packet (l, k) at
