@@ -272,6 +272,11 @@ TEST_F(BasisToolsTest, ExtractChecksInOrder) {
          "invalid level in packet basis", 2},
         {"NaN in the basis", extract_basis(ctx(), labelled_table(8, 1, 1), rows({{kNaN, 0}})),
          "floating point error", 0},
+        // The basis check's storage failure is its text, answered at 2.
+        {"basis deeper than any tree",
+         extract_basis(ctx(), labelled_table(8, 1, 1), rows({{31, 0}})), "out of memory", 2},
+        {"2d basis deeper than any tree",
+         extract_basis(ctx(), labelled_table(8, 8, 1), rows({{15, 0, 0}})), "out of memory", 2},
         {"basis without rows", extract_basis(ctx(), labelled_table(8, 1, 1), host.empty_matrix(0, 2)),
          "invalid packet basis", 2},
     });

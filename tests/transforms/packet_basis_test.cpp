@@ -229,17 +229,23 @@ TEST_F(PacketBasisTest, DepthLimits) {
     EXPECT_EQ(check(quad_chain, 3), "");
 }
 
-}  // namespace
-
-namespace {
 
 // The fault count of the Part's basis tree, as an oracle for the cover test
 // that works on the rows alone.
-bool tree_says_valid(const Rows& rows, bool two_dimensional) {
+uint32_t depth_of(const Rows& rows) {
     uint32_t depth = 0;
     for (const auto& row : rows) depth = std::max(depth, static_cast<uint32_t>(row[0]));
+    return depth;
+}
+
+uint64_t tree_nodes(uint32_t depth, bool two_dimensional) {
     const uint32_t bits = two_dimensional ? 2 : 1;
-    std::vector<uint8_t> tree((((uint64_t{1} << (bits * (depth + 1))) - 1) / ((1u << bits) - 1)));
+    return ((uint64_t{1} << (bits * (depth + 1))) - 1) / ((1u << bits) - 1);
+}
+
+bool tree_says_valid(const Rows& rows, bool two_dimensional) {
+    const uint32_t depth = depth_of(rows);
+    std::vector<uint8_t> tree(tree_nodes(depth, two_dimensional));
     for (const auto& row : rows) {
         const uint32_t l = static_cast<uint32_t>(row[0]);
         const uint32_t node = two_dimensional
@@ -261,25 +267,26 @@ TEST_F(PacketBasisTest, CoverTestAgreesWithTheTreeFaultCount) {
         const uint32_t children = two_dimensional ? 4 : 2;
         int valid = 0, dense = 0, tried = 0;
         for (int trial = 0; trial < 4000; ++trial) {
-            // A random cover by splitting, bushy or down one side only, then
-            // sometimes spoiled: a row dropped, repeated, one more packet, or
-            // a row replaced by another packet (a gap and an overlap at once).
-            const bool lopsided = trial % 2 == 1;
+            // A random cover by splitting, bushy or (sparse) mostly along one
+            // path, then sometimes spoiled: a row dropped, repeated, one more
+            // packet, or a row replaced by another (a gap and an overlap).
+            const bool sparse = trial % 2 == 1;
             Rows rows;
             std::function<void(uint32_t, uint32_t, uint32_t, bool)> grow =
-                [&](uint32_t l, uint32_t i, uint32_t j, bool first) {
-                    const bool split = l < max_depth && (lopsided ? first || random() % 8 == 0
-                                                                  : random() % 3 != 0);
+                [&](uint32_t l, uint32_t i, uint32_t j, bool on_path) {
+                    const bool split = l < max_depth && (sparse ? on_path || random() % 8 == 0
+                                                                : random() % 3 != 0);
                     if (!split) {
-                        rows.push_back(two_dimensional ? std::vector<double>{double(l), double(i),
-                                                                             double(j)}
-                                                       : std::vector<double>{double(l), double(i)});
+                        rows.push_back(two_dimensional
+                                           ? std::vector<double>{double(l), double(i), double(j)}
+                                           : std::vector<double>{double(l), double(i)});
                         return;
                     }
+                    const uint32_t path_child = random() % children;
                     for (uint32_t c = 0; c < children; ++c) {
-                        const uint32_t a = two_dimensional ? c >> 1 : c, bb = c & 1;
-                        grow(l + 1, 2 * i + a, two_dimensional ? 2 * j + bb : 0,
-                             first && c == random() % children);
+                        const uint32_t a = two_dimensional ? c >> 1 : c;
+                        grow(l + 1, 2 * i + a, two_dimensional ? 2 * j + (c & 1) : 0,
+                             on_path && c == path_child);
                     }
                 };
             grow(0, 0, 0, true);
@@ -300,11 +307,7 @@ TEST_F(PacketBasisTest, CoverTestAgreesWithTheTreeFaultCount) {
                 default: break;
             }
             if (rows.empty()) continue;
-            uint32_t depth = 0;
-            for (const auto& row : rows) depth = std::max(depth, static_cast<uint32_t>(row[0]));
-            const uint64_t bits = two_dimensional ? 2 : 1;
-            const uint64_t nodes = ((uint64_t{1} << (bits * (depth + 1))) - 1) / ((1u << bits) - 1);
-            dense += nodes <= 8 * rows.size();
+            dense += tree_nodes(depth_of(rows), two_dimensional) <= 8 * rows.size();
             ++tried;
             const bool expected = tree_says_valid(rows, two_dimensional);
             valid += expected;
@@ -385,25 +388,6 @@ TEST_F(PacketBasisTest, DeepBasesAreDecidedAtOnce) {
     }
 }
 
-}  // namespace
-
-namespace {
-
-Rows deep_chain(int depth, bool two_dimensional) {
-    Rows rows;
-    for (int l = depth; l >= 1; --l) {
-        if (two_dimensional) {
-            rows.push_back({double(l), 0, 1});
-            rows.push_back({double(l), 1, 0});
-            rows.push_back({double(l), 1, 1});
-        } else {
-            rows.push_back({double(l), 1});
-        }
-    }
-    rows.push_back(two_dimensional ? std::vector<double>{double(depth), 0, 0}
-                                   : std::vector<double>{double(depth), 0});
-    return rows;
-}
 
 // Every function that checks a basis answers a deep one at once, as it
 // answered it when a tree of 2^depth bytes decided its cover: the functions
@@ -440,7 +424,7 @@ TEST(DeepBases, EveryBasisCheckAnswersAtOnce) {
          "invalid packet basis", 2},
         {"evalbs depth 31", [&] { return evalbs(ctx, four, b({{31, 0}}), f); }, "out of memory",
          2},
-        {"evalbs valid depth 30", [&] { return evalbs(ctx, four, b(deep_chain(30, false)), f); },
+        {"evalbs valid depth 30", [&] { return evalbs(ctx, four, b(wavelet_chain(30, false)), f); },
          "invalid level in packet basis", 2},
         {"applybs depth 30", [&] { return applybs(ctx, four, b({{30, 0}}), f); },
          "invalid packet basis", 2},
@@ -450,7 +434,7 @@ TEST(DeepBases, EveryBasisCheckAnswersAtOnce) {
         {"extract_basis depth 14", [&] { return extract_basis(ctx, table2d, b({{14, 0, 0}})); },
          "invalid packet basis", 2},
         {"extract_basis valid depth 14",
-         [&] { return extract_basis(ctx, table2d, b(deep_chain(14, true))); },
+         [&] { return extract_basis(ctx, table2d, b(wavelet_chain(14, true))); },
          "invalid level in packet basis", 2},
         {"extract_basis depth 15", [&] { return extract_basis(ctx, table2d, b({{15, 0, 0}})); },
          "out of memory", 2},
@@ -458,22 +442,23 @@ TEST(DeepBases, EveryBasisCheckAnswersAtOnce) {
          [&] { return extract_basis(ctx, table2d, b({{30, 0}})); }, "invalid packet basis", 2},
         {"wpt without samples", [&] { return wpt(ctx, none, b({{30, 0}}), haar); },
          "invalid packet basis", 2},
-        {"wpt without samples, valid", [&] { return wpt(ctx, none, b(deep_chain(30, false)), haar); },
+        {"wpt without samples, valid",
+         [&] { return wpt(ctx, none, b(wavelet_chain(30, false)), haar); },
          "invalid level in packet basis", 2},
         {"wpt without samples, depth 31", [&] { return wpt(ctx, none, b({{31, 0}}), haar); },
          "out of memory", 0},
         {"iwpt without samples", [&] { return iwpt(ctx, none, b({{30, 0}}), haar); },
          "invalid packet basis", 2},
         {"iwpt without samples, valid",
-         [&] { return iwpt(ctx, none, b(deep_chain(30, false)), haar); },
+         [&] { return iwpt(ctx, none, b(wavelet_chain(30, false)), haar); },
          "invalid level in packet basis", 2},
         {"wpt matrix without samples",
          [&] { return wpt(ctx, none2d, b({{14, 0, 0}}), haar); }, "invalid packet basis", 2},
         {"wpt matrix without samples, valid",
-         [&] { return wpt(ctx, none2d, b(deep_chain(14, true)), d4); },
+         [&] { return wpt(ctx, none2d, b(wavelet_chain(14, true)), d4); },
          "invalid level in packet basis", 2},
         {"iwpt matrix without samples, valid",
-         [&] { return iwpt(ctx, none2d, b(deep_chain(14, true)), d4); },
+         [&] { return iwpt(ctx, none2d, b(wavelet_chain(14, true)), d4); },
          "invalid level in packet basis", 2},
         {"icpt without samples", [&] { return icpt(ctx, none, level30, b({{30, 0}})); },
          "invalid packet basis", 2},
@@ -484,16 +469,9 @@ TEST(DeepBases, EveryBasisCheckAnswersAtOnce) {
     };
     for (const Case& c : cases) {
         Anyval* answer = nullptr;
-        double best = 1e9;
-        for (int k = 0; k < 3; ++k) {
-            const auto start = std::chrono::steady_clock::now();
-            answer = c.call();
-            best = std::min(best, std::chrono::duration<double, std::milli>(
-                                      std::chrono::steady_clock::now() - start)
-                                      .count());
-        }
+        const double ms = fastest_ms([&] { answer = c.call(); });
         EXPECT_ERROR(answer, c.text, c.position) << c.what;
-        EXPECT_LT(best, 10.0) << c.what;
+        EXPECT_LT(ms, 10.0) << c.what;
     }
 }
 

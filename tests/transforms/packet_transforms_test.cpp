@@ -411,7 +411,8 @@ TEST_F(PacketTransformTest, ATrapInsideAStepEndsTheCall) {
     };
     const Rows basis1{{1, 0}, {2, 2}, {2, 3}};
     const Rows basis2{{1, 0, 0}, {1, 0, 1}, {1, 1, 0}, {2, 2, 2}, {2, 2, 3}, {2, 3, 2}, {2, 3, 3}};
-    for (const Ending end : {Ending{INFINITY, "floating point error"}, Ending{1.5e308, "overflow"}}) {
+    for (const Ending end :
+         {Ending{INFINITY, "floating point error"}, Ending{1.5e308, "overflow"}}) {
         Rows v = sample_rows(16, 1);
         Rows m = sample_rows(16, 16);
         for (int r = 12; r < 16; ++r) v[r][0] = m[r][15] = end.value;
