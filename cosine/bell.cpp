@@ -8,8 +8,8 @@ namespace {
 constexpr double PI = 3.141592653589793;
 }
 
-double* make_bell(int b, double_to_double_func* bell_function) {
-    double* r = vec_alloc_zeroed(b > 0 ? static_cast<size_t>(b) : 0);
+WorkBuffer<double> make_bell(int b, double_to_double_func* bell_function) {
+    WorkBuffer<double> r = zeroed_work_buffer<double>(b > 0 ? static_cast<uint64_t>(b) : 0);
     if (!r || b < 1) return r;
     const double step = 0.25 / (0.5 * b);
     double x = 0.5 - step / 2;
@@ -23,9 +23,9 @@ double* make_bell(int b, double_to_double_func* bell_function) {
 
 const char* make_bell_pair(Bell& bell, int b, double_to_double_func* bell_function) {
     bell.b = b;
-    bell.r.reset(make_bell(b, bell_function));
+    bell.r = make_bell(b, bell_function);
     if (!bell.r) return error_message(ERR_OUT_OF_MEMORY);
-    bell.q = work_vector(b > 0 ? static_cast<size_t>(b) : 0);
+    bell.q = zeroed_work_buffer<double>(b > 0 ? static_cast<uint64_t>(b) : 0);
     if (!bell.q) {
         bell.r.reset();
         return error_message(ERR_OUT_OF_MEMORY);

@@ -3,19 +3,19 @@
 // One bell serves every edge of every block of a transform.
 #pragma once
 
-#include "cosine/vector_utils.h"
 #include "host/user_functions.h"
+#include "host/work_memory.h"
 
 // b rising samples at x_k = 0.5 + (k + 1/2)/(2b): the built-in
 // sin(pi/4 (1 - cos(pi x))) without a bell function, else the function's
-// values, asked in ascending order. Null when memory is short; the caller
-// frees the array.
-double* make_bell(int b, double_to_double_func* bell_function);
+// values, asked in ascending order. Null when memory is short. The array is
+// owned while the samples are asked, since a user bell can trap.
+WorkBuffer<double> make_bell(int b, double_to_double_func* bell_function);
 
 // A bell with its complement, owned for one call.
 struct Bell {
-    WorkArray<double> r;
-    WorkArray<double> q;
+    WorkBuffer<double> r;
+    WorkBuffer<double> q;
     int b = 0;
 };
 

@@ -10,6 +10,7 @@
 #include "cosine/local_cosine.h"
 #include "host/entry_frame.h"
 #include "host/value_helpers.h"
+#include "host/work_memory.h"
 #include "transforms/packets.h"
 
 Anyval* new_cosine_table(KivCallContext* context, uint32_t levels, uint32_t rows, uint32_t cols,
@@ -74,10 +75,10 @@ Anyval* cpt_core(KivCallContext* context, aMatrix* x, aComplex* level,
     if (const char* text = make_bell_pair(bell, b, bell_function)) return fail(context, text, 0);
     if (user_interrupted(context)) return fail(context, ERR_INTERRUPTED, 0);
 
-    WorkArray<double> zeros;
+    WorkBuffer<double> zeros;
     const double* signal = x->re;
     if (!signal) {
-        zeros = work_vector(static_cast<size_t>(n));
+        zeros = zeroed_work_buffer<double>(n);
         if (!zeros) return fail(context, ERR_OUT_OF_MEMORY, 0);
         signal = zeros.get();
     }

@@ -9,6 +9,7 @@
 #include "cosine/folding.h"
 #include "cosine/vector_utils.h"
 #include "host/entry_frame.h"
+#include "host/work_memory.h"
 #include "transforms/packets.h"
 
 namespace {
@@ -70,7 +71,7 @@ void copy_from_plane(const double* src, aMatrix* target) {
 
 const char* dct_block2d(KivCallContext* context, double* plane, int ld, int first_row, int rows,
                         int first_col, int cols, BlockDirection direction) {
-    WorkArray<double> scratch = work_vector(static_cast<size_t>(std::max(cols, 0)));
+    WorkBuffer<double> scratch = zeroed_work_buffer<double>(std::max(cols, 0));
     if (!scratch) return error_message(ERR_OUT_OF_MEMORY);
     double* corner = plane + static_cast<ptrdiff_t>(first_col) * ld + first_row;
     auto columns = [&]() -> const char* {
@@ -95,11 +96,11 @@ const char* dct_block2d(KivCallContext* context, double* plane, int ld, int firs
 const char* cosine_packet_level2d(KivCallContext* context, double* W, int M, int N,
                                   const double* r, const double* q, int b,
                                   const Rectangles& rectangles) {
-    WorkArray<double> P = work_vector(plane_count(M, N));
-    WorkArray<double> row = work_vector(static_cast<size_t>(N));
-    WorkArray<double> folded = work_vector(static_cast<size_t>(N));
-    WorkArray<double> left = work_vector(static_cast<size_t>(b));
-    WorkArray<double> right = work_vector(static_cast<size_t>(b));
+    WorkBuffer<double> P = zeroed_work_buffer<double>(plane_count(M, N));
+    WorkBuffer<double> row = zeroed_work_buffer<double>(N);
+    WorkBuffer<double> folded = zeroed_work_buffer<double>(N);
+    WorkBuffer<double> left = zeroed_work_buffer<double>(b);
+    WorkBuffer<double> right = zeroed_work_buffer<double>(b);
     if (!P || !row || !folded || !left || !right) return error_message(ERR_OUT_OF_MEMORY);
     auto at = [M](double* plane, int i, int j) {
         return plane + static_cast<ptrdiff_t>(j) * M + i;
@@ -159,11 +160,11 @@ Anyval* cpt2d_core(KivCallContext* context, aMatrix* x, aComplex* level,
     Bell bell;
     const int b = bell_half_length_2d(M, N, levels);
     if (const char* text = make_bell_pair(bell, b, bell_function)) return fail(context, text, 0);
-    WorkArray<double> W = work_vector(plane_count(M, N));
+    WorkBuffer<double> W = zeroed_work_buffer<double>(plane_count(M, N));
     if (!W) return fail(context, ERR_OUT_OF_MEMORY, 0);
     // The table's sizes admit at most 4^L <= M N / 4 rectangles a level.
     const size_t most = size_t{1} << (2 * levels);
-    WorkArray<int> bounds(static_cast<int*>(std::calloc(4 * most, sizeof(int))));
+    WorkBuffer<int> bounds = zeroed_work_buffer<int>(4 * uint64_t{most});
     if (!bounds) return fail(context, ERR_OUT_OF_MEMORY, 0);
     Rectangles rectangles{bounds.get(), bounds.get() + most, bounds.get() + 2 * most,
                           bounds.get() + 3 * most, 0};

@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include "cosine/host_fft.h"
 #include "host/error_texts.h"
+#include "host/work_memory.h"
 
 namespace {
 constexpr double PI = 3.141592653589793;
@@ -24,16 +24,15 @@ const char* dct4(KivCallContext* context, double* x, int n) {
     const size_t bytes = rows * sizeof(double);
 
     // The column is zero-padded to four times the block: the odd entries of
-    // its transform carry the quarter-sample shifts of the DCT-IV.
-    double* re = static_cast<double*>(std::malloc(bytes ? bytes : 1));
+    // its transform carry the quarter-sample shifts of the DCT-IV. Its planes
+    // go to the host with the column.
+    WorkBuffer<double> re = work_buffer<double>(rows);
     if (!re) return error_message(ERR_OUT_OF_MEMORY);
-    double* im = static_cast<double*>(std::malloc(bytes ? bytes : 1));
-    if (!im) {
-        std::free(re);
-        return error_message(ERR_OUT_OF_MEMORY);
-    }
-    aMatrix* column = static_cast<aMatrix*>(aMatrix::mk(
-        context->allocator, static_cast<int>(rows), 1, re, im, static_cast<uint32_t>(bytes)));
+    WorkBuffer<double> im = work_buffer<double>(rows);
+    if (!im) return error_message(ERR_OUT_OF_MEMORY);
+    aMatrix* column = static_cast<aMatrix*>(aMatrix::mk(context->allocator, static_cast<int>(rows),
+                                                        1, re.release(), im.release(),
+                                                        static_cast<uint32_t>(bytes)));
     std::memset(column->re, 0, bytes);
     std::memset(column->im, 0, bytes);
     if (n > 0) std::memcpy(column->re, x, static_cast<size_t>(n) * sizeof(double));

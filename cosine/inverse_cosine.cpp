@@ -6,9 +6,11 @@
 #include "cosine/folding.h"
 #include "cosine/inverse_cosine2d.h"
 #include "cosine/local_cosine.h"
+#include "cosine/vector_utils.h"
 #include "host/entry_frame.h"
 #include "host/integer_checks.h"
 #include "host/value_helpers.h"
+#include "host/work_memory.h"
 #include "transforms/packets.h"
 
 Anyval* check_inverse_arguments(KivCallContext* context, const aMatrix* coefficients,
@@ -22,12 +24,14 @@ Anyval* icpt_core(KivCallContext* context, aMatrix* coefficients, aComplex* leve
                   aMatrix* basis, double_to_double_func* bell_function) {
     if (Anyval* failure = check_inverse_arguments(context, coefficients, level, basis))
         return failure;
-    if (coefficients->cols != 1)
+    // Only arrays of more than one column are matrices. One without columns
+    // is a vector of its rows that holds no coefficient: each reads as 0.
+    if (coefficients->cols > 1)
         return icpt2d_core(context, coefficients, level, basis, bell_function);
     // A basis of rectangles would name some blocks twice and others never.
     if (basis->cols == 3) return fail(context, ERR_MUST_BE_1D_BASIS, 3);
 
-    WorkArray<double*> columns(column_pointers(basis));
+    const ColumnPointers columns = columns_of(basis);
     if (!columns) return fail(context, ERR_OUT_OF_MEMORY, 0);
     if (const char* text = validate_basis_entries(columns.get(), basis->rows, basis->cols))
         return fail(context, text, 2);
@@ -47,15 +51,19 @@ Anyval* icpt_core(KivCallContext* context, aMatrix* coefficients, aComplex* leve
     if (const char* text = check_packet_basis(context, columns.get(), basis->rows, basis->cols))
         return fail(context, text, 2);
 
+    // A vector of exactly 2^L samples (shorter than 2^(L+1)) has a bell of
+    // half-length 0: no edge zone and no sample asked of a bell function,
+    // whose sampling step would divide by zero; every block is left as its
+    // DCT-IV gives it. The same holds for a matrix whose shorter side is 2^L.
     Bell bell;
     const int b = bell_half_length(n, levels);
     if (const char* text = make_bell_pair(bell, b, bell_function)) return fail(context, text, 0);
-    WorkArray<double> work = work_vector(static_cast<size_t>(n));
+    WorkBuffer<double> work = zeroed_work_buffer<double>(n);
     // A repeated row names a block already rebuilt; distinct blocks of a
     // cover start at distinct samples.
-    WorkArray<bool> started(static_cast<bool*>(std::calloc(n > 0 ? n : 1, sizeof(bool))));
+    WorkBuffer<bool> started = zeroed_work_buffer<bool>(n > 0 ? static_cast<uint64_t>(n) : 0);
     if (!work || !started) return fail(context, ERR_OUT_OF_MEMORY, 0);
-    if (coefficients->re) vec_copy(coefficients->re, work.get(), n);
+    if (coefficients->re && coefficients->cols == 1) vec_copy(coefficients->re, work.get(), n);
 
     double* R = result->re;
     for (int e = 0; e < basis->rows; ++e) {

@@ -10,6 +10,7 @@
 #include "host/entry_frame.h"
 #include "host/integer_checks.h"
 #include "host/value_helpers.h"
+#include "host/work_memory.h"
 #include "transforms/packets.h"
 
 namespace {
@@ -42,11 +43,11 @@ int fill_basis_rectangles(const aMatrix* basis, int M, int N, bool* started, Rec
 const char* inverse_cosine_packet_level2d(KivCallContext* context, double* W, int M, int N,
                                           const double* r, const double* q, int b,
                                           const Rectangles& rectangles) {
-    WorkArray<double> P = work_vector(plane_count(M, N));
-    WorkArray<double> row = work_vector(static_cast<size_t>(N));
-    WorkArray<double> unfolded = work_vector(static_cast<size_t>(N));
-    WorkArray<double> left = work_vector(static_cast<size_t>(b));
-    WorkArray<double> right = work_vector(static_cast<size_t>(b));
+    WorkBuffer<double> P = zeroed_work_buffer<double>(plane_count(M, N));
+    WorkBuffer<double> row = zeroed_work_buffer<double>(N);
+    WorkBuffer<double> unfolded = zeroed_work_buffer<double>(N);
+    WorkBuffer<double> left = zeroed_work_buffer<double>(b);
+    WorkBuffer<double> right = zeroed_work_buffer<double>(b);
     if (!P || !row || !unfolded || !left || !right) return error_message(ERR_OUT_OF_MEMORY);
     auto at = [M](double* plane, int i, int j) {
         return plane + static_cast<ptrdiff_t>(j) * M + i;
@@ -94,7 +95,7 @@ Anyval* icpt2d_core(KivCallContext* context, aMatrix* coefficients, aComplex* le
     if (Anyval* failure = check_inverse_arguments(context, coefficients, level, basis))
         return failure;
     if (basis->cols != 3) return fail(context, ERR_MUST_BE_2D_BASIS, 3);
-    WorkArray<double*> columns(column_pointers(basis));
+    const ColumnPointers columns = columns_of(basis);
     if (!columns) return fail(context, ERR_OUT_OF_MEMORY, 0);
     if (const char* text = validate_basis_entries(columns.get(), basis->rows, basis->cols))
         return fail(context, text, 2);
@@ -118,10 +119,10 @@ Anyval* icpt2d_core(KivCallContext* context, aMatrix* coefficients, aComplex* le
     const int b = bell_half_length_2d(M, N, levels);
     if (const char* text = make_bell_pair(bell, b, bell_function)) return fail(context, text, 0);
     const size_t count = plane_count(M, N);
-    WorkArray<double> W = work_vector(count);
+    WorkBuffer<double> W = zeroed_work_buffer<double>(count);
     const size_t listed = static_cast<size_t>(basis->rows);
-    WorkArray<int> bounds(static_cast<int*>(std::calloc(4 * listed, sizeof(int))));
-    WorkArray<bool> started(static_cast<bool*>(std::calloc(count ? count : 1, sizeof(bool))));
+    WorkBuffer<int> bounds = zeroed_work_buffer<int>(4 * uint64_t{listed});
+    WorkBuffer<bool> started = zeroed_work_buffer<bool>(count);
     if (!W || !bounds || !started) return fail(context, ERR_OUT_OF_MEMORY, 0);
     copy_into_plane(coefficients, W.get());
     if (user_interrupted(context)) return fail(context, ERR_INTERRUPTED, 0);

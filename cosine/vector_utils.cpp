@@ -1,7 +1,5 @@
 #include "cosine/vector_utils.h"
 
-#include <cstdint>
-
 void vec_fill(double* x, int n, double v) {
     for (int i = 0; i < n; ++i) x[i] = v;
 }
@@ -18,10 +16,3 @@ void vec_copy_strided(const double* src, ptrdiff_t src_inc, double* dst, ptrdiff
 void vec_add_strided(const double* x, ptrdiff_t x_inc, double* y, ptrdiff_t y_inc, int n) {
     for (int i = 0; i < n; ++i) y[i * y_inc] += x[i * x_inc];
 }
-
-double* vec_alloc_zeroed(size_t n) {
-    if (n > SIZE_MAX / sizeof(double)) return nullptr;
-    return static_cast<double*>(std::calloc(n ? n : 1, sizeof(double)));
-}
-
-void vec_free(double* x) { std::free(x); }

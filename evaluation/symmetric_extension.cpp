@@ -1,6 +1,5 @@
 #include "evaluation/symmetric_extension.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "host/error_texts.h"
@@ -89,13 +88,6 @@ const char* plan_extension(uint32_t M, int32_t filter_length, uint32_t k, uint32
     return nullptr;
 }
 
-// Storage for count entries, or null when the count passes the address space.
-template <typename T>
-T* new_array(uint64_t count) {
-    if (count > SIZE_MAX / sizeof(T)) return nullptr;
-    return static_cast<T*>(std::malloc(static_cast<size_t>(count) * sizeof(T)));
-}
-
 const double* column_start(const aMatrix* m, uint32_t row, uint32_t column) {
     return m->re ? m->re + static_cast<int64_t>(column) * m->ld + row : nullptr;
 }
@@ -139,55 +131,51 @@ const char* extension_period(uint32_t M, int32_t filter_length, uint32_t k, uint
 }
 
 const char* extend_subband_1d(const aVector* c, int32_t filter_length, uint32_t L, uint32_t k,
-                              double** out, uint32_t* period) {
+                              WorkBuffer<double>* out, uint32_t* period) {
     ExtensionPlan plan{};
     if (const char* text = plan_extension(static_cast<uint32_t>(c->rows), filter_length, k, L,
                                           &plan))
         return text;
     *period = plan.period;
-    double* buffer = new_array<double>(plan.period);
-    if (!buffer) return error_message(ERR_OUT_OF_MEMORY);
-    fill(plan, column_start(c, plan.offset, 0), buffer);
-    *out = buffer;
+    // The caller's owner holds the buffer before it is filled: a signalling
+    // NaN among the samples traps in the mirroring.
+    *out = work_buffer<double>(plan.period);
+    if (!*out) return error_message(ERR_OUT_OF_MEMORY);
+    fill(plan, column_start(c, plan.offset, 0), out->get());
     return nullptr;
 }
 
 const char* extend_subband_2d(const aMatrix* C, int32_t filter_length, uint32_t L, uint32_t k1,
-                              uint32_t k2, double*** columns, uint32_t* P1, uint32_t* P2) {
+                              uint32_t k2, ExtendedSubband* out) {
     const uint32_t rows = static_cast<uint32_t>(C->rows);
     const uint32_t cols = static_cast<uint32_t>(C->cols);
     ExtensionPlan down{}, across{};
     if (const char* text = plan_extension(cols, filter_length, k2, L, &across)) return text;
     if (const char* text = plan_extension(rows, filter_length, k1, L, &down)) return text;
-    *P1 = down.period;
-    *P2 = across.period;
+    out->P1 = down.period;
+    out->P2 = across.period;
 
-    double** pointers = new_array<double*>(across.period);
-    double* block = pointers ? new_array<double>(uint64_t{down.period} * across.period) : nullptr;
-    double* scratch = block ? new_array<double>(uint64_t{cols} + across.period) : nullptr;
+    out->columns = work_buffer<double*>(across.period);
+    if (out->columns) out->block = work_buffer<double>(uint64_t{down.period} * across.period);
+    WorkBuffer<double> scratch;
+    if (out->block) scratch = work_buffer<double>(uint64_t{cols} + across.period);
     if (!scratch) {
-        std::free(block);
-        std::free(pointers);
+        out->block.reset();
+        out->columns.reset();
         return error_message(ERR_OUT_OF_MEMORY);
     }
-    for (uint32_t j = 0; j < across.period; ++j) pointers[j] = block + uint64_t{j} * down.period;
+    double** pointers = out->columns.get();
+    for (uint32_t j = 0; j < across.period; ++j)
+        pointers[j] = out->block.get() + uint64_t{j} * down.period;
 
     // Down the packet's columns, then across every extended row.
     for (uint32_t j = 0; j < across.length; ++j)
         fill(down, column_start(C, down.offset, across.offset + j), pointers[j]);
-    double* extended = scratch + cols;
+    double* extended = scratch.get() + cols;
     for (uint32_t i = 0; i < down.period; ++i) {
         for (uint32_t j = 0; j < across.length; ++j) scratch[j] = pointers[j][i];
-        fill(across, scratch, extended);
+        fill(across, scratch.get(), extended);
         for (uint32_t j = 0; j < across.period; ++j) pointers[j][i] = extended[j];
     }
-    std::free(scratch);
-    *columns = pointers;
     return nullptr;
-}
-
-void free_extended_subband(double** columns) {
-    if (!columns) return;
-    std::free(columns[0]);
-    std::free(columns);
 }

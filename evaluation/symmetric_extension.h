@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "host/host_values.h"
+#include "host/work_memory.h"
 
 // The six kinds, for x[0 .. n-1]; each fills out with one period and
 // answers 1, or answers 0 writing nothing when `period` is not its period:
@@ -36,14 +37,22 @@ const char* extension_period(uint32_t M, int32_t filter_length, uint32_t k, uint
                              uint32_t* period);
 
 // One period of the extension of packet k of level L of the vector c, in a
-// new buffer the caller frees. "unknown error" or "out of memory".
+// new buffer that *out owns. "unknown error" or "out of memory".
 const char* extend_subband_1d(const aVector* c, int32_t filter_length, uint32_t L, uint32_t k,
-                              double** out, uint32_t* period);
+                              WorkBuffer<double>* out, uint32_t* period);
 
-// The separable extension E of packet (k1, k2) of level L of C: P1 x P2
-// doubles (P1 along the rows), column by column in one block, addressed by
-// P2 column pointers: E[i, j] is columns[j][i]. Release it with
-// free_extended_subband. "unknown error" or "out of memory".
+// The separable extension E of a packet of a matrix: P1 x P2 doubles (P1
+// along the rows), column by column in one block, addressed by P2 column
+// pointers: E[i, j] is columns[j][i]. Its owners release the block, then
+// the pointers.
+struct ExtendedSubband {
+    ColumnPointers columns;
+    WorkBuffer<double> block;
+    uint32_t P1 = 0;
+    uint32_t P2 = 0;
+};
+
+// The extension of packet (k1, k2) of level L of C into *out. "unknown
+// error" or "out of memory".
 const char* extend_subband_2d(const aMatrix* C, int32_t filter_length, uint32_t L, uint32_t k1,
-                              uint32_t k2, double*** columns, uint32_t* P1, uint32_t* P2);
-void free_extended_subband(double** columns);
+                              uint32_t k2, ExtendedSubband* out);

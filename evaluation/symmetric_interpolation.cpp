@@ -1,8 +1,5 @@
 #include "evaluation/symmetric_interpolation.h"
 
-#include <cstdlib>
-#include <memory>
-
 #include "evaluation/filter_argument.h"
 #include "evaluation/interpolation_sum.h"
 #include "evaluation/scalar_arguments.h"
@@ -15,15 +12,6 @@
 #include "transforms/packet_geometry.h"
 
 namespace {
-
-// The extensions are released on every return, a trap that unwinds
-// through the sum included.
-struct FreeBuffer {
-    void operator()(double* p) const { std::free(p); }
-};
-struct FreeExtendedSubband {
-    void operator()(double** p) const { free_extended_subband(p); }
-};
 
 bool current_filter_is_symmetric() {
     return CurrentFilter::wavelet && CurrentFilter::wavelet->is_symmetric();
@@ -50,13 +38,14 @@ Anyval* swaveterp_core(KivCallContext* ctx, const aComplex* x, const aVector* c,
     if (!level_ok(static_cast<uint32_t>(c->rows), 1, level)) return fail(ctx, ERR_INVALID_LEVEL, 3);
     if (!index_below_pow2(index, level)) return fail(ctx, ERR_INVALID_LEVEL, 4);
 
-    double* data = nullptr;
+    // The extension is owned here from the moment it is made, so a trap in
+    // the sum releases it too.
+    WorkBuffer<double> extension;
     uint32_t period = 0;
     if (const char* text = extend_subband_1d(c, CurrentFilter::dual_lowpass_length, level, index,
-                                             &data, &period))
+                                             &extension, &period))
         return fail(ctx, text, 0);
-    const std::unique_ptr<double, FreeBuffer> extension(data);
-    return interpolate_1d(ctx, x, level, k, PeriodicSequence{data, period});
+    return interpolate_1d(ctx, x, level, k, PeriodicSequence{extension.get(), period});
 }
 
 Anyval* swaveterp2d_core(KivCallContext* ctx, const aComplex* x, const aComplex* y,
@@ -79,14 +68,11 @@ Anyval* swaveterp2d_core(KivCallContext* ctx, const aComplex* x, const aComplex*
     if (!index_below_pow2(i, level)) return fail(ctx, ERR_INVALID_PACKET_INDEX, 5);
     if (!index_below_pow2(j, level)) return fail(ctx, ERR_INVALID_PACKET_INDEX, 6);
 
-    double** columns = nullptr;
-    uint32_t rows_period = 0, cols_period = 0;
-    if (extend_subband_2d(C, CurrentFilter::dual_lowpass_length, level, i, j, &columns,
-                          &rows_period, &cols_period))
+    ExtendedSubband extension;
+    if (extend_subband_2d(C, CurrentFilter::dual_lowpass_length, level, i, j, &extension))
         return fail(ctx, ERR_OUT_OF_MEMORY, 0);
-    const std::unique_ptr<double*, FreeExtendedSubband> extension(columns);
-    const PeriodicBlock block{columns[0], static_cast<int32_t>(rows_period), rows_period,
-                              cols_period};
+    const PeriodicBlock block{extension.block.get(), static_cast<int32_t>(extension.P1),
+                              extension.P1, extension.P2};
     return interpolate_2d(ctx, x, y, level, k1, k2, block);
 }
 

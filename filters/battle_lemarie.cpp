@@ -1,13 +1,13 @@
 #include "filters/battle_lemarie.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <new>
 
 #include "filters/current_filter.h"
 #include "filters/family_functions.h"
 #include "filters/fft.h"
 #include "filters/filter_registries.h"
+#include "filters/kept_objects.h"
 #include "host/entry_frame.h"
 #include "host/integer_checks.h"
 #include "host/value_helpers.h"
@@ -22,26 +22,20 @@ double bspline_at_integer(int32_t p, int32_t k) {
 namespace {
 constexpr double sqrt2 = 1.4142135623730951;
 
-double* new_doubles(int32_t n) {
-    return static_cast<double*>(std::calloc(static_cast<size_t>(n), sizeof(double)));
+WorkBuffer<double> new_doubles(int32_t n) {
+    return zeroed_work_buffer<double>(static_cast<uint64_t>(n));
 }
 
 int32_t wrap(int32_t j, int32_t N) { return ((j % N) + N) % N; }
 }  // namespace
 
-double* battle_lemarie_coefficients(int32_t p, int32_t L) {
+WorkBuffer<double> battle_lemarie_coefficients(int32_t p, int32_t L) {
     const int32_t N = L < 1024 ? 1024 : int32_t{1} << ceil_log2(L);
-    double* A = new_doubles(N);
-    double* B = new_doubles(N);
-    double* G = new_doubles(N);
-    double* C = new_doubles(p + 1);
-    if (!A || !B || !G || !C) {
-        std::free(A);
-        std::free(B);
-        std::free(G);
-        std::free(C);
-        return nullptr;
-    }
+    WorkBuffer<double> A = new_doubles(N);
+    WorkBuffer<double> B = new_doubles(N);
+    WorkBuffer<double> G = new_doubles(N);
+    WorkBuffer<double> C = new_doubles(p + 1);
+    if (!A || !B || !G || !C) return WorkBuffer<double>();
 
     // Binomial row of the B-spline two-scale filter.
     C[p] = 1.0;
@@ -60,8 +54,8 @@ double* battle_lemarie_coefficients(int32_t p, int32_t L) {
     }
 
     // Both sequences are even, so their spectra are real: S(w) and S(2w).
-    fft_real(A, N, 1);
-    fft_real(B, N, 1);
+    fft_real(A.get(), N, 1);
+    fft_real(B.get(), N, 1);
 
     // Ratio spectrum sqrt(S(w)/S(2w)) in the packed layout, into B.
     auto ratio = [](double a, double b) {
@@ -74,7 +68,7 @@ double* battle_lemarie_coefficients(int32_t p, int32_t L) {
         B[2 * k] = ratio(A[2 * k], B[2 * k]);
         B[2 * k + 1] = 0.0;
     }
-    fft_real(B, N, -1);  // q = (N/2) g
+    fft_real(B.get(), N, -1);  // q = (N/2) g
 
     // Convolution with the B-spline filter, centred.
     const int32_t centre = p / 2;
@@ -87,10 +81,6 @@ double* battle_lemarie_coefficients(int32_t p, int32_t L) {
     const int32_t s = 1 - (L + 1) / 2;
     const double scale = (N / 2) * std::ldexp(1.0, p);
     for (int32_t t = 0; t < L; ++t) A[t] = G[wrap(s + t, N)] * sqrt2 / scale;
-
-    std::free(B);
-    std::free(G);
-    std::free(C);
     return A;
 }
 
@@ -100,18 +90,12 @@ namespace {
 BattleLemarie* battle_lemarie_of_order(int32_t m) {
     if (BattleLemarie* w = battle_lemarie_by_order(m)) return w;
     const int32_t L = battle_lemarie_length(m);
-    double* taps = battle_lemarie_coefficients(m + 1, L);
-    double* highpass = new_doubles(L);
-    double* cascade = new_doubles(cascade_size(L));
-    void* place = ::operator new(sizeof(BattleLemarie), std::nothrow);
-    if (!taps || !highpass || !cascade || !place) {
-        std::free(taps);
-        std::free(highpass);
-        std::free(cascade);
-        ::operator delete(place);
-        return nullptr;
-    }
-    return new (place) BattleLemarie(taps, highpass, L, cascade, m);
+    WorkBuffer<double> arrays[3] = {battle_lemarie_coefficients(m + 1, L), new_doubles(L),
+                                    new_doubles(cascade_size(L))};
+    if (!arrays[0] || !arrays[1] || !arrays[2]) return nullptr;
+    return make_kept<BattleLemarie>(arrays, [&](void* place) {
+        return new (place) BattleLemarie(arrays[0].get(), arrays[1].get(), L, arrays[2].get(), m);
+    });
 }
 }  // namespace
 

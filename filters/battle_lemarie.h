@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "host/work_memory.h"
+
 // Taps of the filter of degree m (m = 0 to 6): 40 for even m, 39 for odd.
 constexpr int32_t battle_lemarie_length(int32_t m) { return 40 - m % 2; }
 
@@ -11,6 +13,6 @@ constexpr int32_t battle_lemarie_length(int32_t m) { return 40 - m % 2; }
 double bspline_at_integer(int32_t p, int32_t k);
 
 // The L taps of the filter for B-spline order p = m + 1, in the first L of
-// the FFT size's doubles of a new malloc'd array (the caller frees it); null,
-// with nothing left allocated, when storage runs out.
-double* battle_lemarie_coefficients(int32_t p, int32_t L);
+// the FFT size's doubles of a new array; null, with nothing left allocated,
+// when storage runs out.
+WorkBuffer<double> battle_lemarie_coefficients(int32_t p, int32_t L);

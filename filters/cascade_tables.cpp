@@ -1,9 +1,9 @@
 #include "filters/cascade_tables.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "filters/wavelet.h"
+#include "host/work_memory.h"
 
 namespace {
 // Shared by every table construction so that building one allocates nothing;
@@ -41,17 +41,17 @@ void make_cascade_table(double* out, const double* h, int32_t n) {
 }
 
 namespace {
-// Two cleared arrays of size doubles, out stored in slot; false (nothing
-// kept, slot null) when storage runs out.
-bool allocate_boundary_table(double** slot, double** work, int32_t size) {
-    *slot = static_cast<double*>(std::calloc(static_cast<size_t>(size), sizeof(double)));
-    *work = static_cast<double*>(std::calloc(static_cast<size_t>(size), sizeof(double)));
-    if (*slot && *work) return true;
-    std::free(*slot);
-    std::free(*work);
-    *slot = nullptr;
-    return false;
-}
+// The table and its work area, both cleared and owned until the table is
+// complete; the slot receives the table only then.
+struct BoundaryTable {
+    WorkBuffer<double> table;
+    WorkBuffer<double> work;
+
+    explicit BoundaryTable(int32_t size)
+        : table(zeroed_work_buffer<double>(static_cast<uint64_t>(size))),
+          work(zeroed_work_buffer<double>(static_cast<uint64_t>(size))) {}
+    bool made() const { return table && work; }
+};
 }  // namespace
 
 void boundary_cascade_left(double** slot, const Wavelet* wavelet, int32_t k) {
@@ -60,9 +60,11 @@ void boundary_cascade_left(double** slot, const Wavelet* wavelet, int32_t k) {
     const int32_t s = wavelet->primal_lowpass_start();
     double* const* F = wavelet->left_lowpass_boundary_filters();
     const int32_t M = n / 2;
-    double* work;
-    if (!allocate_boundary_table(slot, &work, 31 * M + 32 * k + 1)) return;
-    double* out = *slot;
+    *slot = nullptr;
+    BoundaryTable storage(31 * M + 32 * k + 1);
+    if (!storage.made()) return;
+    double* out = storage.table.get();
+    double* work = storage.work.get();
 
     int32_t len = M + 2 * k + 1;
     std::memcpy(out, F[k], sizeof(double) * static_cast<size_t>(len));
@@ -74,7 +76,7 @@ void boundary_cascade_left(double** slot, const Wavelet* wavelet, int32_t k) {
         len = M + 2 * len - 1;
         take_pass(out, work, len);
     }
-    std::free(work);
+    *slot = storage.table.release();
 }
 
 void boundary_cascade_right(double** slot, const Wavelet* wavelet, int32_t k) {
@@ -82,9 +84,11 @@ void boundary_cascade_right(double** slot, const Wavelet* wavelet, int32_t k) {
     const int32_t n = wavelet->primal_lowpass_length();
     double* const* F = wavelet->right_lowpass_boundary_filters();
     const int32_t M = n / 2;
-    double* work;
-    if (!allocate_boundary_table(slot, &work, 31 * M + 32 * k + 1)) return;
-    double* out = *slot;
+    *slot = nullptr;
+    BoundaryTable storage(31 * M + 32 * k + 1);
+    if (!storage.made()) return;
+    double* out = storage.table.get();
+    double* work = storage.work.get();
 
     // The row reversed, so that its boundary coefficients come last.
     int32_t len = M + 2 * k + 1;
@@ -101,5 +105,5 @@ void boundary_cascade_right(double** slot, const Wavelet* wavelet, int32_t k) {
         len = M + 2 * len - 1;
         take_pass(out, work, len);
     }
-    std::free(work);
+    *slot = storage.table.release();
 }

@@ -1,11 +1,11 @@
 #include "filters/wavelet_classes.h"
 
-#include <cstdlib>
 #include <initializer_list>
 #include <new>
 
 #include "filters/cascade_tables.h"
 #include "filters/filter_registries.h"
+#include "filters/kept_objects.h"
 #include "host/value_helpers.h"
 
 void make_highpass(double* g, const double* h, int32_t len) {
@@ -20,41 +20,6 @@ void negate(double* a, int32_t n) {
 
 void copy_column(double* out, const aMatrix* F, int32_t column, int32_t count) {
     for (int32_t r = 0; r < count; ++r) out[r] = matrix_real(F, r, column);
-}
-
-// calloc of n doubles for each entry of sizes; all or nothing.
-bool allocate_all(double** arrays, const int32_t* sizes, int count) {
-    for (int i = 0; i < count; ++i) {
-        arrays[i] = static_cast<double*>(std::calloc(static_cast<size_t>(sizes[i]), sizeof(double)));
-        if (!arrays[i]) {
-            for (int j = 0; j < i; ++j) std::free(arrays[j]);
-            return false;
-        }
-    }
-    return true;
-}
-
-void free_all(double** arrays, int count) {
-    for (int i = 0; i < count; ++i) std::free(arrays[i]);
-}
-
-// Runs make(place) on new storage for an Object built on the given arrays;
-// when the storage runs out or the construction traps (a user filter whose
-// cascade overflows), nothing stays allocated.
-template <typename Object, typename Make>
-Object* construct_on(double** arrays, int count, Make make) {
-    void* place = ::operator new(sizeof(Object), std::nothrow);
-    if (!place) {
-        free_all(arrays, count);
-        return nullptr;
-    }
-    try {
-        return make(place);
-    } catch (...) {
-        ::operator delete(place);
-        free_all(arrays, count);
-        throw;
-    }
 }
 }  // namespace
 
@@ -93,14 +58,17 @@ IntervalOrthonormalWavelet::IntervalOrthonormalWavelet(double* lowpass, double* 
       right_lowpass_set(sets.right_lowpass),
       right_highpass_set(sets.right_highpass) {
     // Nothing reads these tables; when storage runs out at load a table (or
-    // a whole edge) stays null rather than failing the bank.
+    // a whole edge) stays null rather than failing the bank. They are built
+    // at load, from the bank's own taps, where nothing traps.
     const int32_t M = length / 2;
-    left_cascade_tables = static_cast<double**>(std::calloc(static_cast<size_t>(M), sizeof(double*)));
-    right_cascade_tables = static_cast<double**>(std::calloc(static_cast<size_t>(M), sizeof(double*)));
+    WorkBuffer<double*> left = zeroed_work_buffer<double*>(static_cast<uint64_t>(M));
+    WorkBuffer<double*> right = zeroed_work_buffer<double*>(static_cast<uint64_t>(M));
     for (int32_t k = 0; k < M; ++k) {
-        if (left_cascade_tables) boundary_cascade_left(&left_cascade_tables[k], this, k);
-        if (right_cascade_tables) boundary_cascade_right(&right_cascade_tables[k], this, k);
+        if (left) boundary_cascade_left(&left[k], this, k);
+        if (right) boundary_cascade_right(&right[k], this, k);
     }
+    left_cascade_tables = left.release();
+    right_cascade_tables = right.release();
 }
 
 IntervalOrthonormalWavelet::~IntervalOrthonormalWavelet() {
@@ -159,11 +127,11 @@ UserDefinedOrthonormal::UserDefinedOrthonormal(const aMatrix* F, double* lowpass
 UserDefinedOrthonormal* UserDefinedOrthonormal::create(const aMatrix* F, int32_t start,
                                                        int32_t negated) {
     const int32_t n = F->rows;
-    double* arrays[3];
-    const int32_t sizes[3] = {n, n, cascade_size(n)};
-    if (!allocate_all(arrays, sizes, 3)) return nullptr;
-    return construct_on<UserDefinedOrthonormal>(arrays, 3, [&](void* place) {
-        return new (place) UserDefinedOrthonormal(F, arrays[0], arrays[1], arrays[2], start, negated);
+    WorkBuffer<double> arrays[3];
+    if (!allocate_arrays(arrays, {n, n, cascade_size(n)})) return nullptr;
+    return make_kept<UserDefinedOrthonormal>(arrays, [&](void* place) {
+        return new (place) UserDefinedOrthonormal(F, arrays[0].get(), arrays[1].get(),
+                                                  arrays[2].get(), start, negated);
     });
 }
 
@@ -243,11 +211,12 @@ UserDefinedBiorthogonal* UserDefinedBiorthogonal::create(const aMatrix* F, int32
     const int32_t p = first_column_length(F);
     const int32_t d = second_column_length(F);
     // primal low-pass, dual low-pass, primal high-pass, dual high-pass, cascades
-    double* arrays[6];
-    const int32_t sizes[6] = {p, d, d, p, cascade_size(p), cascade_size(d)};
-    if (!allocate_all(arrays, sizes, 6)) return nullptr;
-    return construct_on<UserDefinedBiorthogonal>(arrays, 6, [&](void* place) {
-        return new (place) UserDefinedBiorthogonal(F, arrays, primal_start, dual_start,
+    WorkBuffer<double> arrays[6];
+    if (!allocate_arrays(arrays, {p, d, d, p, cascade_size(p), cascade_size(d)})) return nullptr;
+    return make_kept<UserDefinedBiorthogonal>(arrays, [&](void* place) {
+        double* taps[6];
+        for (int i = 0; i < 6; ++i) taps[i] = arrays[i].get();
+        return new (place) UserDefinedBiorthogonal(F, taps, primal_start, dual_start,
                                                    primal_negated, dual_negated);
     });
 }

@@ -1,11 +1,10 @@
 #include "filters/wavelet_strings.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "filters/family_functions.h"
 #include "host/entry_frame.h"
+#include "host/work_memory.h"
 
 namespace {
 const char* const INVALID_STRING = "invalid filter wavelet string";
@@ -13,16 +12,13 @@ const char* const INVALID_STRING = "invalid filter wavelet string";
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-struct FreeText {
-    void operator()(char* p) const { std::free(p); }
-};
-using Text = std::unique_ptr<char, FreeText>;
+using Text = WorkBuffer<char>;
 
 Text copy_text(const char* from, size_t count) {
-    Text text(static_cast<char*>(std::malloc(count + 1)));
+    Text text = work_buffer<char>(uint64_t{count} + 1);
     if (text) {
         std::memcpy(text.get(), from, count);
-        text.get()[count] = '\0';
+        text[count] = '\0';
     }
     return text;
 }

@@ -1,11 +1,11 @@
 // A stand-in for the host's FFT library: ICFFT and CFFT on host columns.
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "cosine/host_fft.h"
 #include "harness/quorf/dft_engine.h"
 #include "harness/quorf/quorf_test_switch.h"
+#include "host/work_memory.h"
 
 namespace {
 
@@ -17,18 +17,15 @@ aMatrix* error_answer(KivCallContext* context, const char* text, int position) {
     return reinterpret_cast<aMatrix*>(mkError(context, text, position, 0));
 }
 
-double* new_plane(size_t count) {
-    return static_cast<double*>(std::calloc(std::max<size_t>(count, 1), sizeof(double)));
-}
-
 aMatrix* planted_failure(KivCallContext* context, const aMatrix* column) {
     if (failure_kind == QuorfFailure::error_value)
         return error_answer(context, "fft failure requested by test", 0);
     size_t rows = column && column->rows > 0 ? static_cast<size_t>(column->rows) : 0;
-    double* re = new_plane(2 * rows);
+    WorkBuffer<double> re = zeroed_work_buffer<double>(2 * rows);
     if (!re) return error_answer(context, "out of memory", 0);
-    return static_cast<aMatrix*>(aMatrix::mk(context->allocator, static_cast<int>(rows), 2, re,
-                                             nullptr, static_cast<uint32_t>(16 * rows)));
+    return static_cast<aMatrix*>(aMatrix::mk(context->allocator, static_cast<int>(rows), 2,
+                                             re.release(), nullptr,
+                                             static_cast<uint32_t>(16 * rows)));
 }
 
 aMatrix* transform(KivCallContext* context, Anyval* value, quorf::Direction direction) {
@@ -42,22 +39,18 @@ aMatrix* transform(KivCallContext* context, Anyval* value, quorf::Direction dire
     if (!column) return error_answer(context, "must be array", 1);
     if (column->cols != 1) return error_answer(context, "must be vector", 1);
 
+    // The planes stay owned here until the result takes them: a caller's
+    // trap can fire inside the transform (infinities meeting in a butterfly).
     size_t n = column->rows > 0 ? static_cast<size_t>(column->rows) : 0;
-    double* re = new_plane(n);
-    double* im = new_plane(n);
-    if (!re || !im) {
-        std::free(re);
-        std::free(im);
+    WorkBuffer<double> re = zeroed_work_buffer<double>(n);
+    WorkBuffer<double> im = zeroed_work_buffer<double>(n);
+    if (!re || !im) return error_answer(context, "out of memory", 0);
+    if (column->re) std::memcpy(re.get(), column->re, n * sizeof(double));
+    if (column->im) std::memcpy(im.get(), column->im, n * sizeof(double));
+    if (!quorf::dft(re.get(), im.get(), n, direction))
         return error_answer(context, "out of memory", 0);
-    }
-    if (column->re) std::memcpy(re, column->re, n * sizeof(double));
-    if (column->im) std::memcpy(im, column->im, n * sizeof(double));
-    if (!quorf::dft(re, im, n, direction)) {
-        std::free(re);
-        std::free(im);
-        return error_answer(context, "out of memory", 0);
-    }
-    return static_cast<aMatrix*>(aMatrix::mk(context->allocator, static_cast<int>(n), 1, re, im,
+    return static_cast<aMatrix*>(aMatrix::mk(context->allocator, static_cast<int>(n), 1,
+                                             re.release(), im.release(),
                                              static_cast<uint32_t>(n * sizeof(double))));
 }
 

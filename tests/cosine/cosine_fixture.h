@@ -25,6 +25,19 @@ protected:
         return icpt(ctx, c, static_cast<Anyval*>(host.scalar(level)), basis);
     }
 
+    Anyval* call_ilct(Anyval* c, double level, Anyval* basis, Anyval* bell) {
+        return ilct(ctx, c, static_cast<Anyval*>(host.scalar(level)), basis, bell);
+    }
+
+    // A user bell whose every value overflows, so that the call traps while
+    // the bell is being sampled.
+    aLambda* overflowing_bell() {
+        return host.function([this](Anyval* x) -> Anyval* {
+            volatile double big = 1e308;
+            return host.scalar(big * (10 + static_cast<aComplex*>(x)->re));
+        });
+    }
+
     // Element l of a packet table, row by row.
     static std::vector<std::vector<double>> level_rows(const Anyval* table, int l) {
         return matrix_rows(nested_value(static_cast<const aMatrix*>(table)->re, l));

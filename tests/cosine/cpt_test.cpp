@@ -120,6 +120,33 @@ TEST_F(Cpt, ABellAboveOneEndsTheCallWithAFloatingPointError) {
     EXPECT_ERROR(call_lct(host.vector(test_signal(8)), 1, too_high), "floating point error", 0);
 }
 
+// A trap ends the call wherever it fires; the bell, the work planes and the
+// FFT's columns are released all the same (LeakSanitizer sees to it).
+TEST_F(Cpt, TrapsInsideTheTransformReleaseItsWorkMemory) {
+    auto with_infinities = test_matrix(4, 4);
+    with_infinities[1][2] = with_infinities[3][0] = INFINITY;
+    struct Case {
+        const char* name;
+        Anyval* result;
+        const char* message;
+        int position;
+    } cases[] = {
+        {"infinities in the host FFT",
+         call_cpt(host.vector({INFINITY, INFINITY, 1, 1, 1, 1, 1, 1}), 1), "floating point error",
+         0},
+        {"infinities in a matrix's FFT", call_cpt(host.matrix(with_infinities), 1),
+         "floating point error", 0},
+        {"a bell that overflows as it is sampled",
+         call_lct(host.vector(test_signal(8)), 1, overflowing_bell()), "overflow", 0},
+        {"the same for a matrix", call_lct(host.matrix(test_matrix(4, 4)), 1, overflowing_bell()),
+         "overflow", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_ERROR(c.result, c.message, c.position);
+    }
+}
+
 TEST_F(Cpt, DataWithoutARealPlaneReadsAsZeros) {
     Anyval* table = call_cpt(host.empty_matrix(8, 1), 1);
     ASSERT_ARRAY(table, 2, 1);

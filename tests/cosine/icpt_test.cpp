@@ -211,6 +211,48 @@ TEST_F(Icpt, MatrixFaultsInCheckOrder) {
     }
 }
 
+// Only arrays of more than one column take the matrix path: one without
+// columns is a vector of its rows whose coefficients read as 0.
+TEST_F(Icpt, ArraysWithoutColumnsAreVectors) {
+    aMatrix* none = host.empty_matrix(0, 0);
+    aMatrix* whole = host.matrix({{0, 0}});
+    struct Case {
+        const char* name;
+        Anyval* result;
+        int rows;
+    } shapes[] = {
+        {"no rows", call_icpt(none, 0, whole), 0},
+        {"no rows, a deeper basis", call_icpt(none, 1, host.matrix({{1, 0}, {1, 1}})), 0},
+        {"a user bell", call_ilct(none, 0, whole, host.function([](Anyval* x) { return x; })), 0},
+        {"rows", call_icpt(host.empty_matrix(8, 0), 1, full_basis(1)), 8},
+    };
+    for (const Case& c : shapes) {
+        SCOPED_TRACE(c.name);
+        ASSERT_ARRAY(c.result, c.rows, 1);
+        EXPECT_NEAR_ROWS(matrix_rows(c.result), column_rows(std::vector<double>(c.rows)), 0.0);
+    }
+    EXPECT_ERROR(call_icpt(none, 0, host.matrix({{0, 0, 0}})), "must be 1 dimensional packet basis",
+                 3);
+}
+
+// Data shorter than 2^(L+1) samples have a bell of half-length 0: every
+// block comes back as its DCT-IV, unfolded into nothing, and no bell value
+// is asked.
+TEST_F(Icpt, ABellOfHalfLengthZeroLeavesTheBlocksAsTheirTransformsLeftThem) {
+    Anyval* back = call_icpt(host.vector({5}), 0, host.matrix({{0, 0}}));
+    ASSERT_ARRAY(back, 1, 1);
+    EXPECT_NEAR_ROWS(matrix_rows(back), column_rows({5}), 1e-15);
+    // Four samples at level 2: a block of two, then two single samples.
+    const std::vector<double> x = {1, 2, 3, 4};
+    back = call_ilct(host.vector(x), 2, host.matrix({{1, 0}, {2, 2}, {2, 3}}),
+                     builtin_bell_function(host));
+    ASSERT_ARRAY(back, 4, 1);
+    EXPECT_EQ(host.function_calls, 0);
+    std::vector<double> expected = reference::dct4({1, 2});
+    expected.insert(expected.end(), {3, 4});
+    EXPECT_NEAR_ROWS(matrix_rows(back), column_rows(expected), 1e-13);
+}
+
 TEST_F(Icpt, VectorsPollBeforeEveryBlockAndMatricesOnce) {
     Anyval* table = table_of(host.vector(test_signal(16)), 2);
     host.polls = 0;
@@ -226,6 +268,33 @@ TEST_F(Icpt, VectorsPollBeforeEveryBlockAndMatricesOnce) {
     EXPECT_EQ(host.polls, 1);
     host.interrupt_from_poll = host.polls + 1;
     EXPECT_ERROR(call_icpt(element(table, 1), 1, full_basis2d(1)), "interrupted", 0);
+}
+
+TEST_F(Icpt, TrapsInsideTheInverseReleaseItsWorkMemory) {
+    auto with_infinities = test_matrix(4, 4);
+    with_infinities[0][3] = INFINITY;
+    struct Case {
+        const char* name;
+        Anyval* result;
+        const char* message;
+        int position;
+    } cases[] = {
+        {"an infinity in the host FFT",
+         call_icpt(host.vector({1, 2, INFINITY, 4, 5, 6, 7, 8}), 1, full_basis(1)),
+         "floating point error", 0},
+        {"an infinity in a matrix's FFT",
+         call_icpt(host.matrix(with_infinities), 1, full_basis2d(1)), "floating point error", 0},
+        {"a bell that overflows as it is sampled",
+         call_ilct(host.vector(test_signal(8)), 1, full_basis(1), overflowing_bell()), "overflow",
+         0},
+        {"the same for a matrix",
+         call_ilct(host.matrix(test_matrix(4, 4)), 1, full_basis2d(1), overflowing_bell()),
+         "overflow", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_ERROR(c.result, c.message, c.position);
+    }
 }
 
 TEST_F(Icpt, AnFftFailureEndsTheCallAtPositionZero) {

@@ -197,6 +197,28 @@ TEST_F(PeriodicInterpolation, FarPointsEndWithAFloatingPointError) {
     EXPECT_NEAR(value_of(waveterp(ctx(), s(2e9 + 0.5), c, s(0), s(0), F)), 1, 1e-12);
 }
 
+// A user filter whose cascade table overflows traps while it is being made:
+// nothing of it is kept and the filter made before stays current.
+TEST_F(PeriodicInterpolation, AUserFilterThatTrapsAsItIsMadeIsNotKept) {
+    Anyval* H = haar();
+    Anyval* c = host.vector({1, 2, 3, 4});
+    Anyval* C = host.matrix({{1, 2}, {3, 4}});
+    struct Case {
+        const char* name;
+        Anyval* filter;
+    } cases[] = {
+        {"one column", host.vector({1e200, 1e200})},
+        {"two columns", host.matrix({{1e200, 1}, {1e200, 1}})},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_ERROR(waveterp(ctx(), s(0.5), c, s(0), s(0), k.filter), "overflow", 0);
+        EXPECT_ERROR(waveterp2d(ctx(), s(0.5), s(0.5), C, s(0), s(0), s(0), k.filter), "overflow",
+                     0);
+    }
+    EXPECT_NEAR(value_of(waveterp(ctx(), s(0.5), c, s(0), s(0), H)), 1, 1e-12);
+}
+
 TEST_F(PeriodicInterpolation, EmptyDataInterpolateToZero) {
     aMatrix* F = haar();
     EXPECT_EQ(value_of(waveterp(ctx(), s(0.5), host.empty_matrix(0, 1), s(0), s(0), F)), 0.0);

@@ -90,59 +90,53 @@ TEST(SymmetricExtension, VectorPacket) {
     TestHost host;
     // Packet 1 of level 1 of 7 samples: the high child (3 samples at 4).
     aMatrix* c = host.vector({1, 2, 3, 4, 5, 6, 7});
-    double* out = nullptr;
+    WorkBuffer<double> out;
     uint32_t period = 0;
     ASSERT_EQ(extend_subband_1d(c, 4, 1, 1, &out, &period), nullptr);
-    EXPECT_EQ(std::vector<double>(out, out + period),
+    EXPECT_EQ(std::vector<double>(out.get(), out.get() + period),
               (std::vector<double>{5, 6, 7, 0, -7, -6, -5}));
-    std::free(out);
     // A missing real plane reads as zeros; one sample is its own period.
     ASSERT_EQ(extend_subband_1d(host.empty_matrix(3, 1), 3, 0, 0, &out, &period), nullptr);
-    EXPECT_EQ(std::vector<double>(out, out + period), (std::vector<double>{0, 0, 0, 0}));
-    std::free(out);
+    EXPECT_EQ(std::vector<double>(out.get(), out.get() + period),
+              (std::vector<double>{0, 0, 0, 0}));
     ASSERT_EQ(extend_subband_1d(host.vector({8}), 3, 0, 0, &out, &period), nullptr);
-    EXPECT_EQ(std::vector<double>(out, out + period), (std::vector<double>{8}));
-    std::free(out);
+    EXPECT_EQ(std::vector<double>(out.get(), out.get() + period), (std::vector<double>{8}));
     EXPECT_STREQ(extend_subband_1d(c, 4, 0, 1, &out, &period), "unknown error");
 }
 
-std::vector<std::vector<double>> rows_of(double** columns, uint32_t P1, uint32_t P2) {
-    std::vector<std::vector<double>> rows(P1, std::vector<double>(P2));
-    for (uint32_t i = 0; i < P1; ++i)
-        for (uint32_t j = 0; j < P2; ++j) rows[i][j] = columns[j][i];
+std::vector<std::vector<double>> rows_of(const ExtendedSubband& E) {
+    std::vector<std::vector<double>> rows(E.P1, std::vector<double>(E.P2));
+    for (uint32_t i = 0; i < E.P1; ++i)
+        for (uint32_t j = 0; j < E.P2; ++j) rows[i][j] = E.columns[j][i];
     return rows;
 }
 
 TEST(SymmetricExtension, MatrixPacketIsSeparable) {
     TestHost host;
     aMatrix* C = host.matrix({{1, 2, 3}, {4, 5, 6}});
-    double** E = nullptr;
-    uint32_t P1 = 0, P2 = 0;
-    ASSERT_EQ(extend_subband_2d(C, 3, 0, 0, 0, &E, &P1, &P2), nullptr);
-    EXPECT_EQ(P1, 3u);
-    EXPECT_EQ(P2, 4u);
-    EXPECT_EQ(rows_of(E, P1, P2),
+    ExtendedSubband E;
+    ASSERT_EQ(extend_subband_2d(C, 3, 0, 0, 0, &E), nullptr);
+    EXPECT_EQ(E.P1, 3u);
+    EXPECT_EQ(E.P2, 4u);
+    EXPECT_EQ(rows_of(E),
               (std::vector<std::vector<double>>{{1, 2, 3, 2}, {4, 5, 6, 5}, {4, 5, 6, 5}}));
-    free_extended_subband(E);
 
     // Packet (1, 0) of level 1 of a 5 x 4 matrix, even filter: rows 3 .. 4
     // (high child of 5: antisymmetric, period 5), columns 0 .. 1 (low child of
     // 4: hs_hs, period 4).
     aMatrix* D = host.matrix({{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16},
                               {17, 18, 19, 20}});
-    ASSERT_EQ(extend_subband_2d(D, 2, 1, 1, 0, &E, &P1, &P2), nullptr);
-    EXPECT_EQ(rows_of(E, P1, P2), (std::vector<std::vector<double>>{{13, 14, 14, 13},
-                                                                    {17, 18, 18, 17},
-                                                                    {0, 0, 0, 0},
-                                                                    {-17, -18, -18, -17},
-                                                                    {-13, -14, -14, -13}}));
-    free_extended_subband(E);
+    ASSERT_EQ(extend_subband_2d(D, 2, 1, 1, 0, &E), nullptr);
+    EXPECT_EQ(rows_of(E), (std::vector<std::vector<double>>{{13, 14, 14, 13},
+                                                            {17, 18, 18, 17},
+                                                            {0, 0, 0, 0},
+                                                            {-17, -18, -18, -17},
+                                                            {-13, -14, -14, -13}}));
 
     // One row at level 0 with an odd filter: constant along the rows.
-    ASSERT_EQ(extend_subband_2d(host.matrix({{1, 2}}), 3, 0, 0, 0, &E, &P1, &P2), nullptr);
-    EXPECT_EQ(rows_of(E, P1, P2), (std::vector<std::vector<double>>{{1, 2, 2}}));
-    free_extended_subband(E);
-    EXPECT_STREQ(extend_subband_2d(C, 3, 0, 0, 1, &E, &P1, &P2), "unknown error");
+    ASSERT_EQ(extend_subband_2d(host.matrix({{1, 2}}), 3, 0, 0, 0, &E), nullptr);
+    EXPECT_EQ(rows_of(E), (std::vector<std::vector<double>>{{1, 2, 2}}));
+    EXPECT_STREQ(extend_subband_2d(C, 3, 0, 0, 1, &E), "unknown error");
 }
 
 }  // namespace

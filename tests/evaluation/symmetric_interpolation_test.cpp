@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+
 #include "evaluation/wavelet_entries.h"
 #include "filters/current_filter.h"
 #include "tests/evaluation/evaluation_fixture.h"
@@ -125,6 +128,40 @@ TEST_F(SymmetricInterpolation, KindsAndFaultsReleaseTheExtension) {
     EXPECT_ERROR(swaveterp2d(ctx(), s(0.5), s(0.5), host.matrix({{1, 2}, {3, 4}}), s(1), s(1),
                              zero, F),
                  "interrupted", 0);
+}
+
+// A signalling NaN among the coefficients traps while the extension is
+// being built, a far point in the sum that reads it. Either way the
+// extension goes with the call.
+TEST_F(SymmetricInterpolation, TrapsReleaseTheExtension) {
+    Anyval* F = haar();
+    auto signalling = [](aMatrix* m, int entry) {
+        const uint64_t bits = 0x7FF0000000000001u;
+        std::memcpy(m->re + entry, &bits, sizeof bits);
+        return m;
+    };
+    Anyval* zero = s(0);
+    struct Case {
+        const char* name;
+        Anyval* result;
+        const char* message;
+        int position;
+    } cases[] = {
+        {"extending a signalling NaN",
+         swaveterp(ctx(), s(0.5), signalling(host.vector({1, 2, 3}), 0), zero, zero, F),
+         "floating point error", 0},
+        {"extending a matrix's signalling NaN",
+         swaveterp2d(ctx(), s(0.5), s(0.5), signalling(host.matrix({{1, 2}, {3, 4}}), 3), zero,
+                     zero, zero, F),
+         "floating point error", 0},
+        {"a matrix's far point, past the extension",
+         swaveterp2d(ctx(), s(1e10), s(0.5), host.matrix({{1, 2}, {3, 4}}), zero, zero, zero, F),
+         "floating point error", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_ERROR(c.result, c.message, c.position);
+    }
 }
 
 }  // namespace
