@@ -13,11 +13,6 @@
 
 namespace {
 
-// Storage failures blame no argument; every other text blames `position`.
-Anyval* fail_text(KivCallContext* ctx, const char* text, int position) {
-    return fail(ctx, text, is_error(text, ERR_OUT_OF_MEMORY) ? 0 : position);
-}
-
 Anyval* interrupted(KivCallContext* ctx) { return fail(ctx, ERR_INTERRUPTED, 0); }
 
 // A field of a validated basis row.
@@ -40,12 +35,10 @@ private:
     aMatrix* m_;
 };
 
-// A basis result of `rows` rows of `cols` fields; null when the plane's byte
-// size does not fit in 32 bits or storage runs out.
+// A basis result of `rows` rows of `cols` fields, every one of them to be
+// written; null when the plane is too large or storage runs out.
 aMatrix* new_basis(KivCallContext* ctx, uint64_t rows, int cols) {
-    if (rows * static_cast<uint64_t>(cols) * sizeof(double) > 0xFFFFFFFFu)
-        return nullptr;
-    return new_real_matrix(ctx, static_cast<int>(rows), cols, false);
+    return new_result_array(ctx, rows, static_cast<uint64_t>(cols), false);
 }
 
 Anyval* extract_1d(KivCallContext* ctx, const aMatrix* table, const aMatrix* basis,
@@ -126,7 +119,7 @@ Anyval* extract_basis(KivCallContext* ctx, const aMatrix* table, const aMatrix* 
     if (!columns)
         return fail(ctx, ERR_OUT_OF_MEMORY, 0);
     if (const char* text = check_packet_basis(ctx, columns.get(), basis->rows, basis->cols))
-        return fail_text(ctx, text, 2);
+        return fail(ctx, text, 2);
     aMatrix* copy = nullptr;
     if (Anyval* failure = copy_table_argument(ctx, table, 1, &copy))
         return failure;
@@ -234,7 +227,7 @@ Anyval* basis_display2d(KivCallContext* ctx, const aMatrix* basis) {
     if (max_basis_level(columns.get(), basis->rows) >= 8)
         return fail(ctx, "too many levels to be displayed", 1);
     if (const char* text = check_packet_basis(ctx, columns.get(), basis->rows, basis->cols))
-        return fail_text(ctx, text, 1);
+        return fail(ctx, text, 1);
 
     aMatrix* picture = new_real_matrix(ctx, kSide, kSide, true);
     if (!picture)

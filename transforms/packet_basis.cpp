@@ -1,12 +1,12 @@
 #include "transforms/packet_basis.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "host/error_texts.h"
 #include "host/integer_checks.h"
-#include "host/value_helpers.h"
 #include "transforms/packet_geometry.h"
 
 namespace {
@@ -105,27 +105,89 @@ uint32_t node_2d(double* const* columns, int row) {
 }
 
 template <uint32_t Arity>
-const char* basis_tree(uint8_t** out, const aMatrix* basis,
-                       uint32_t (*node)(double* const*, int)) {
-    double** columns = column_pointers(basis);
+uint32_t node_of(double* const* columns, int row) {
+    return Arity == 2 ? node_1d(columns, row) : node_2d(columns, row);
+}
+
+// The tree of depth `depth` with the rows' packets marked BASIS_CHOSEN;
+// null when storage runs out.
+template <uint32_t Arity>
+WorkBuffer<uint8_t> marked_tree(double* const* columns, int rows, uint32_t depth) {
+    WorkBuffer<uint8_t> tree = zeroed_work_buffer<uint8_t>(TreeShape<Arity>::nodes(depth));
+    if (tree)
+        for (int r = 0; r < rows; ++r)
+            tree[node_of<Arity>(columns, r)] = BASIS_CHOSEN;
+    return tree;
+}
+
+// Packet (l, m), m its place among the Arity^l packets of level l (the
+// index, or in two dimensions the interleaved bits of its row and column
+// indices, which is how quad node numbers order a level), covers the leaves
+// m·s .. (m + 1)·s - 1 of depth D, s = Arity^(D - l): packets of a tree
+// cover nested or disjoint ranges, and the distinct ones tile the leaves
+// exactly when each starts where the one before it ends. A row is kept as
+// its range's start above its level, so that sorting puts a packet before
+// the packets inside it and a repeated row next to itself.
+template <uint32_t Arity>
+const char* cover_by_ranges(double* const* columns, int rows, uint32_t depth) {
+    using Shape = TreeShape<Arity>;
+    WorkBuffer<uint64_t> ranges = work_buffer<uint64_t>(static_cast<uint64_t>(rows));
+    if (!ranges)
+        return error_message(ERR_OUT_OF_MEMORY);
+    constexpr uint32_t kLevelBits = 6;
+    for (int r = 0; r < rows; ++r) {
+        const uint32_t level = basis_field(columns, 0, r);
+        const uint32_t place = node_of<Arity>(columns, r) - Shape::level_start(level);
+        const uint64_t start = uint64_t{place} << (Shape::bits * (depth - level));
+        ranges[r] = start << kLevelBits | level;
+    }
+    std::sort(ranges.get(), ranges.get() + rows);
+    uint64_t covered = 0;
+    for (int r = 0; r < rows; ++r) {
+        if (r > 0 && ranges[r] == ranges[r - 1])
+            continue;
+        if (ranges[r] >> kLevelBits != covered)
+            return error_message(ERR_INVALID_PACKET_BASIS);
+        const uint32_t level = static_cast<uint32_t>(ranges[r] & ((1u << kLevelBits) - 1));
+        covered += uint64_t{1} << (Shape::bits * (depth - level));
+    }
+    if (covered != uint64_t{1} << (Shape::bits * depth))
+        return error_message(ERR_INVALID_PACKET_BASIS);
+    return nullptr;
+}
+
+// A tree no larger than the rows' sort keys would be is counted directly:
+// the dense bases (a whole level, most best bases) are decided fastest so.
+// A sparser basis is decided by sorting its rows' ranges. Either way the
+// work and storage stay within a fixed multiple of the rows.
+template <uint32_t Arity>
+const char* check_cover(double* const* columns, int rows) {
+    const uint32_t depth = max_basis_level(columns, rows);
+    if (depth > TreeShape<Arity>::max_depth)
+        return error_message(ERR_OUT_OF_MEMORY);
+    const int count = rows > 0 ? rows : 0;
+    if (TreeShape<Arity>::nodes(depth) > sizeof(uint64_t) * static_cast<uint64_t>(count))
+        return cover_by_ranges<Arity>(columns, count, depth);
+    WorkBuffer<uint8_t> tree = marked_tree<Arity>(columns, count, depth);
+    if (!tree)
+        return error_message(ERR_OUT_OF_MEMORY);
+    if (CoverCount<Arity>(tree.get(), depth).faults(0) != 0)
+        return error_message(ERR_INVALID_PACKET_BASIS);
+    return nullptr;
+}
+
+template <uint32_t Arity>
+const char* basis_tree(WorkBuffer<uint8_t>* out, const aMatrix* basis) {
+    ColumnPointers columns = columns_of(basis);
     if (!columns)
         return error_message(ERR_OUT_OF_MEMORY);
-    const uint32_t depth = max_basis_level(columns, basis->rows);
-    uint8_t* tree = depth <= TreeShape<Arity>::max_depth
-                        ? static_cast<uint8_t*>(std::calloc(TreeShape<Arity>::nodes(depth), 1))
-                        : nullptr;
-    if (!tree) {
-        std::free(columns);
+    if (const char* text = check_cover<Arity>(columns.get(), basis->rows))
+        return text;
+    const uint32_t depth = max_basis_level(columns.get(), basis->rows);
+    WorkBuffer<uint8_t> tree = marked_tree<Arity>(columns.get(), basis->rows, depth);
+    if (!tree)
         return error_message(ERR_OUT_OF_MEMORY);
-    }
-    for (int r = 0; r < basis->rows; ++r)
-        tree[node(columns, r)] = BASIS_CHOSEN;
-    std::free(columns);
-    if (CoverCount<Arity>(tree, depth).faults(0) != 0) {
-        std::free(tree);
-        return error_message(ERR_INVALID_PACKET_BASIS);
-    }
-    *out = tree;
+    *out = std::move(tree);
     return nullptr;
 }
 
@@ -174,12 +236,16 @@ uint32_t max_basis_level(double* const* columns, int rows) {
     return static_cast<uint32_t>(deepest);
 }
 
-const char* basis_tree_1d(uint8_t** tree, const aMatrix* basis) {
-    return basis_tree<2>(tree, basis, node_1d);
+const char* check_basis_cover(double* const* columns, int rows, bool two_dimensional) {
+    return two_dimensional ? check_cover<4>(columns, rows) : check_cover<2>(columns, rows);
 }
 
-const char* basis_tree_2d(uint8_t** tree, const aMatrix* basis) {
-    return basis_tree<4>(tree, basis, node_2d);
+const char* basis_tree_1d(WorkBuffer<uint8_t>* tree, const aMatrix* basis) {
+    return basis_tree<2>(tree, basis);
+}
+
+const char* basis_tree_2d(WorkBuffer<uint8_t>* tree, const aMatrix* basis) {
+    return basis_tree<4>(tree, basis);
 }
 
 uint32_t basis_faults_1d(const uint8_t* tree, uint32_t depth) {
@@ -194,19 +260,8 @@ void mark_split_nodes_1d(uint8_t* tree, uint32_t depth) { mark_split_nodes<2>(tr
 
 void mark_split_nodes_2d(uint8_t* tree, uint32_t depth) { mark_split_nodes<4>(tree, depth); }
 
-const char* check_packet_basis(KivCallContext* context, double* const* columns, int rows,
-                               int cols) {
+const char* check_packet_basis(KivCallContext*, double* const* columns, int rows, int cols) {
     if (const char* text = validate_basis_entries(columns, rows, cols))
         return text;
-    // The tree builders read a host array; the copy is left to the host.
-    aMatrix* copy = new_real_matrix(context, rows, cols, false);
-    if (!copy)
-        return error_message(ERR_OUT_OF_MEMORY);
-    for (int c = 0; c < cols; ++c)
-        for (int r = 0; r < rows; ++r)
-            copy->re[c * copy->ld + r] = basis_value(columns, c, r);
-    uint8_t* tree = nullptr;
-    const char* text = cols == 2 ? basis_tree_1d(&tree, copy) : basis_tree_2d(&tree, copy);
-    std::free(tree);
-    return text;
+    return check_basis_cover(columns, rows, cols == 3);
 }

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "transforms/work_memory.h"
+
 namespace {
 
 // n >> s, also for shifts of 32 and more.
@@ -27,13 +29,6 @@ uint32_t skip_high_splits(uint32_t& m, uint32_t level) {
 // (4^level - 1)/3: the number of nodes above a level of a quad tree.
 uint64_t quad_nodes_above(uint32_t level) {
     return level >= 32 ? ~uint64_t{0} / 3 : ((uint64_t{1} << (2 * level)) - 1) / 3;
-}
-
-template <typename T>
-bool allocate(uint64_t count, T** out) {
-    const uint64_t bytes = count * sizeof(T);
-    *out = bytes <= SIZE_MAX / 2 ? static_cast<T*>(std::malloc(static_cast<size_t>(bytes))) : nullptr;
-    return *out != nullptr;
 }
 
 }  // namespace
@@ -82,14 +77,11 @@ uint32_t subband_offset(uint32_t n, uint32_t k, uint32_t level) {
     return offset;
 }
 
-bool make_packet_tree_1d(uint32_t n, uint32_t levels, uint32_t** lengths, uint32_t** offsets) {
-    const uint64_t count = levels >= 63 ? ~uint64_t{0} : (uint64_t{2} << levels) - 1;
-    uint32_t* len = nullptr;
-    uint32_t* off = nullptr;
-    if (!allocate(count, &len) || !allocate(count, &off)) {
-        std::free(len);
-        return false;
-    }
+uint64_t packet_tree_entries_1d(uint32_t levels) {
+    return levels >= 63 ? ~uint64_t{0} : (uint64_t{2} << levels) - 1;
+}
+
+void fill_packet_tree_1d(uint32_t n, uint32_t levels, uint32_t* len, uint32_t* off) {
     len[0] = n;
     off[0] = 0;
     for (uint32_t l = 0; l < levels; ++l) {
@@ -106,8 +98,14 @@ bool make_packet_tree_1d(uint32_t n, uint32_t levels, uint32_t** lengths, uint32
             running += len[p] - first;
         }
     }
-    *lengths = len;
-    *offsets = off;
+}
+
+bool make_packet_tree_1d(uint32_t n, uint32_t levels, uint32_t** lengths, uint32_t** offsets) {
+    PacketTree1d tree;
+    if (!tree.make(n, levels))
+        return false;
+    *lengths = tree.lengths.release();
+    *offsets = tree.offsets.release();
     return true;
 }
 
@@ -116,21 +114,10 @@ void free_packet_tree_1d(uint32_t* lengths, uint32_t* offsets) {
     std::free(offsets);
 }
 
-bool make_packet_tree_2d(uint32_t rows, uint32_t cols, uint32_t levels, uint32_t** row_lengths,
-                         uint32_t** row_offsets, uint32_t** col_lengths, uint32_t** col_offsets) {
-    const uint64_t count = quad_nodes_above(levels + 1);
-    uint32_t* arrays[4] = {nullptr, nullptr, nullptr, nullptr};
-    for (uint32_t*& a : arrays) {
-        if (!allocate(count, &a)) {
-            for (uint32_t* b : arrays)
-                std::free(b);
-            return false;
-        }
-    }
-    uint32_t* rlen = arrays[0];
-    uint32_t* roff = arrays[1];
-    uint32_t* clen = arrays[2];
-    uint32_t* coff = arrays[3];
+uint64_t packet_tree_entries_2d(uint32_t levels) { return quad_nodes_above(levels + 1); }
+
+void fill_packet_tree_2d(uint32_t rows, uint32_t cols, uint32_t levels, uint32_t* rlen,
+                         uint32_t* roff, uint32_t* clen, uint32_t* coff) {
     rlen[0] = rows;
     roff[0] = 0;
     clen[0] = cols;
@@ -155,10 +142,17 @@ bool make_packet_tree_2d(uint32_t rows, uint32_t cols, uint32_t levels, uint32_t
             }
         }
     }
-    *row_lengths = rlen;
-    *row_offsets = roff;
-    *col_lengths = clen;
-    *col_offsets = coff;
+}
+
+bool make_packet_tree_2d(uint32_t rows, uint32_t cols, uint32_t levels, uint32_t** row_lengths,
+                         uint32_t** row_offsets, uint32_t** col_lengths, uint32_t** col_offsets) {
+    PacketTree2d tree;
+    if (!tree.make(rows, cols, levels))
+        return false;
+    *row_lengths = tree.row_lengths.release();
+    *row_offsets = tree.row_offsets.release();
+    *col_lengths = tree.col_lengths.release();
+    *col_offsets = tree.col_offsets.release();
     return true;
 }
 

@@ -1,9 +1,10 @@
 #include "transforms/packet_table.h"
 
-#include <cstdlib>
+#include <cstdint>
 
 #include "host/error_texts.h"
 #include "host/value_helpers.h"
+#include "host/work_memory.h"
 #include "transforms/packet_geometry.h"
 
 namespace {
@@ -46,13 +47,25 @@ const char* copy_level(KivCallContext* context, aMatrix* table, const aMatrix* u
 
 }  // namespace
 
+bool result_plane_fits(uint64_t elements) {
+    return elements < (uint64_t{1} << 31) / sizeof(double);
+}
+
+aMatrix* new_result_array(KivCallContext* context, uint64_t rows, uint64_t cols, bool zeroed) {
+    if (rows > INT32_MAX || cols > INT32_MAX || !result_plane_fits(rows * cols))
+        return nullptr;
+    return new_real_matrix(context, static_cast<int>(rows), static_cast<int>(cols), zeroed);
+}
+
 Anyval* packet_table_container(KivCallContext* context, uint32_t levels) {
-    const uint32_t elements = levels + 1;
-    double* plane = static_cast<double*>(std::calloc(elements, sizeof(double)));
+    const uint64_t elements = uint64_t{levels} + 1;
+    if (!result_plane_fits(elements))
+        return nullptr;
+    WorkBuffer<double> plane = zeroed_work_buffer<double>(elements);
     if (!plane)
         return nullptr;
-    return aMatrix::mk(context->allocator, static_cast<int>(elements), 1, plane, nullptr,
-                       elements * static_cast<uint32_t>(sizeof(double)));
+    return aMatrix::mk(context->allocator, static_cast<int>(elements), 1, plane.release(), nullptr,
+                       static_cast<uint32_t>(elements * sizeof(double)));
 }
 
 const char* packet_table_init(KivCallContext* context, aMatrix* table, uint32_t rows,
@@ -60,16 +73,16 @@ const char* packet_table_init(KivCallContext* context, aMatrix* table, uint32_t 
     const int32_t levels = packet_table_levels(table);
     if (levels < 0 || !level_ok(rows, cols, static_cast<uint32_t>(levels)))
         return error_message(ERR_INVALID_PACKET_TABLE);
-    const uint64_t bytes = uint64_t{rows} * cols * sizeof(double);
-    if (bytes > 0xFFFFFFF0u)
+    const uint64_t elements = uint64_t{rows} * cols;
+    if (!result_plane_fits(elements))
         return error_message(ERR_OUT_OF_MEMORY);
     for (uint32_t l = 0; l <= static_cast<uint32_t>(levels); ++l) {
-        double* plane = static_cast<double*>(std::calloc(bytes ? bytes : 1, 1));
+        WorkBuffer<double> plane = zeroed_work_buffer<double>(elements);
         if (!plane)
             return error_message(ERR_OUT_OF_MEMORY);
         Anyval* level = aMatrix::mk(context->allocator, static_cast<int>(rows),
-                                    static_cast<int>(cols), plane, nullptr,
-                                    static_cast<uint32_t>(bytes));
+                                    static_cast<int>(cols), plane.release(), nullptr,
+                                    static_cast<uint32_t>(elements * sizeof(double)));
         store_level(table, l, level);
     }
     return nullptr;

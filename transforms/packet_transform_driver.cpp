@@ -1,8 +1,6 @@
 #include "transforms/packet_transform_driver.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "filters/current_filter.h"
 #include "host/entry_frame.h"
@@ -11,14 +9,9 @@
 #include "transforms/packet_basis.h"
 #include "transforms/packet_geometry.h"
 #include "transforms/packet_table.h"
+#include "transforms/work_memory.h"
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Owned = std::unique_ptr<T, FreeDeleter>;
 
 // The rows and columns of a packet inside its level's array.
 struct Block {
@@ -36,24 +29,15 @@ public:
           // An array without columns has no samples, whatever its row count.
           rows_(data->cols > 0 ? static_cast<uint32_t>(data->rows) : 0),
           cols_(matrix_ ? static_cast<uint32_t>(data->cols) : 1) {}
-    ~PacketLayout() {
-        if (matrix_)
-            free_packet_tree_2d(spans_[0], spans_[1], spans_[2], spans_[3]);
-        else
-            free_packet_tree_1d(spans_[0], spans_[1]);
-    }
-    PacketLayout(const PacketLayout&) = delete;
-    PacketLayout& operator=(const PacketLayout&) = delete;
 
     bool matrix() const { return matrix_; }
     uint32_t cols() const { return cols_; }
+    bool has_samples() const { return rows_ > 0; }
 
     // Reads the spans from the packet tree of the data down to `depth`
     // instead of halving; false when the tree cannot be had.
     bool use_packet_tree(uint32_t depth) {
-        from_tree_ = matrix_ ? make_packet_tree_2d(rows_, cols_, depth, &spans_[0], &spans_[1],
-                                                   &spans_[2], &spans_[3])
-                             : make_packet_tree_1d(rows_, depth, &spans_[0], &spans_[1]);
+        from_tree_ = matrix_ ? quad_.make(rows_, cols_, depth) : line_.make(rows_, depth);
         return from_tree_;
     }
 
@@ -61,12 +45,12 @@ public:
     Block block(uint32_t level, uint32_t i, uint32_t j) const {
         if (from_tree_ && matrix_) {
             const uint32_t p = quad_node_index(i, j, level);
-            return {as_int(spans_[1][p]), as_int(spans_[0][p]), as_int(spans_[3][p]),
-                    as_int(spans_[2][p])};
+            return {as_int(quad_.row_offsets[p]), as_int(quad_.row_lengths[p]),
+                    as_int(quad_.col_offsets[p]), as_int(quad_.col_lengths[p])};
         }
         if (from_tree_) {
             const uint32_t e = (uint32_t{1} << level) - 1 + i;
-            return {as_int(spans_[1][e]), as_int(spans_[0][e]), 0, 1};
+            return {as_int(line_.offsets[e]), as_int(line_.lengths[e]), 0, 1};
         }
         const uint32_t r = rows_ >> level;
         const uint32_t c = matrix_ ? cols_ >> level : 1;
@@ -98,23 +82,18 @@ private:
     uint32_t rows_;
     uint32_t cols_;
     bool from_tree_ = false;
-    uint32_t* spans_[4] = {};  // lengths and offsets; for a matrix rows then columns
+    PacketTree1d line_;  // the spans of a vector's packets
+    PacketTree2d quad_;  // those of a matrix's
 };
 
 // The work memory of one call, released on every exit.
 struct PacketWork {
     PacketWork(const PacketTreatment& t, const aMatrix* data) : treatment(t), layout(data) {}
-    ~PacketWork() {
-        std::free(tree);
-        std::free(row);
-    }
-    PacketWork(const PacketWork&) = delete;
-    PacketWork& operator=(const PacketWork&) = delete;
 
     const PacketTreatment& treatment;
     PacketLayout layout;
-    uint8_t* tree = nullptr;
-    double* row = nullptr;  // one row of a matrix block
+    WorkBuffer<uint8_t> tree;
+    WorkBuffer<double> row;  // one row of a matrix block
 };
 
 Anyval* interrupted(KivCallContext* context) { return fail(context, ERR_INTERRUPTED, 0); }
@@ -162,7 +141,7 @@ const char* block_lines(const PacketWork& work, aMatrix* target, const Block& b,
             return text;
     if (!work.layout.matrix())
         return nullptr;
-    double* const row = work.row;
+    double* const row = work.row.get();
     for (int r = 0; r < b.rows; ++r) {
         double* const first = plane + b.col0 * ld + b.row0 + r;
         for (int q = 0; q < b.cols; ++q)
@@ -186,7 +165,7 @@ Anyval* split_levels(KivCallContext* context, const PacketWork& work, uint32_t d
         if (poll_levels && user_interrupted(context))
             return interrupted(context);
         aMatrix* a = target(l);
-        Owned<double*> columns(block_step ? column_pointers(a) : nullptr);
+        ColumnPointers columns = block_step ? columns_of(a) : ColumnPointers();
         if (block_step && !columns)
             return out_of_memory(context);
         Anyval* failure = work.layout.each_packet(l, [&](uint32_t i, uint32_t j) -> Anyval* {
@@ -237,7 +216,7 @@ Anyval* prepare(KivCallContext* context, PacketWork& work, uint32_t depth, bool 
     if (work.treatment.spans_from_tree && !work.layout.use_packet_tree(depth))
         return out_of_memory(context);
     if (row_buffer) {
-        work.row = static_cast<double*>(std::malloc(work.layout.cols() * sizeof(double)));
+        work.row = work_buffer<double>(work.layout.cols());
         if (!work.row)
             return out_of_memory(context);
     }
@@ -324,7 +303,7 @@ Anyval* check_basis_form(KivCallContext* context, const PacketTreatment& t, cons
     if (t.capability_order == CapabilityOrder::after_columns && !t.capable(filter))
         return fail(context, t.incapable, 3);
 
-    Owned<double*> columns(column_pointers(basis));
+    ColumnPointers columns = columns_of(basis);
     if (!columns)
         return out_of_memory(context);
     auto depth_fits = [&] {
@@ -351,11 +330,21 @@ Anyval* basis_form(KivCallContext* context, const PacketTreatment& t, const aMat
         return out_of_memory(context);
     PacketWork work(t, data);
     const bool matrix = work.layout.matrix();
-    if (const char* text = matrix ? basis_tree_2d(&work.tree, basis)
-                                  : basis_tree_1d(&work.tree, basis))
+    // A tree steers the steps over data with samples, which hold at least
+    // one sample per leaf; without samples only the cover is tested.
+    const bool steered = work.layout.has_samples();
+    const char* text = nullptr;
+    if (steered) {
+        text = matrix ? basis_tree_2d(&work.tree, basis) : basis_tree_1d(&work.tree, basis);
+    } else {
+        ColumnPointers columns = columns_of(basis);
+        text = columns ? check_basis_cover(columns.get(), basis->rows, matrix)
+                       : error_message(ERR_OUT_OF_MEMORY);
+    }
+    if (text)
         return fail(context, text, is_error(text, ERR_OUT_OF_MEMORY) ? 0 : 2);
-    if (!inverse)
-        (matrix ? mark_split_nodes_2d : mark_split_nodes_1d)(work.tree, depth);
+    if (steered && !inverse)
+        (matrix ? mark_split_nodes_2d : mark_split_nodes_1d)(work.tree.get(), depth);
     if (Anyval* failure =
             prepare(context, work, depth, matrix && (inverse || !t.block_analysis)))
         return failure;
@@ -363,6 +352,13 @@ Anyval* basis_form(KivCallContext* context, const PacketTreatment& t, const aMat
         return interrupted(context);
     if (depth == 0)
         return result;
+    if (!steered) {
+        // Every part is empty: the step refuses the first one to be split or
+        // merged, after its level's poll.
+        if (user_interrupted(context))
+            return interrupted(context);
+        return fail(context, ERR_INVALID_LEVEL_IN_BASIS, 2);
+    }
 
     aMatrix* a = static_cast<aMatrix*>(result);
     Anyval* failure =

@@ -134,7 +134,13 @@ TEST_F(BasisToolsTest, WavebsChecksInOrder) {
         {"dimension 0", wavebs(ctx(), num(1), num(0)), "invalid dimension", 2},
         {"depth 1.5", wavebs(ctx(), num(1.5), num(2)), "must be integer", 1},
         {"depth -1", wavebs(ctx(), num(-1), num(1)), "invalid level", 1},
-        // Results whose byte size does not fit in 32 bits.
+        // Results of 2^31 bytes or more, whose elements 32-bit signed
+        // offsets cannot reach, are refused before anything is allocated.
+        {"depth 2^27 - 1: 2^31 bytes", wavebs(ctx(), num(134217727.0), num(1)), "out of memory",
+         0},
+        {"depth 2^27", wavebs(ctx(), num(134217728.0), num(1)), "out of memory", 0},
+        {"depth 29826162 in two dimensions: 2^31 + 40 bytes",
+         wavebs(ctx(), num(29826162.0), num(2)), "out of memory", 0},
         {"depth 2^28", wavebs(ctx(), num(268435456.0), num(1)), "out of memory", 0},
         {"depth 2^32 - 1", wavebs(ctx(), num(4294967295.0), num(1)), "out of memory", 0},
         {"depth 2^32 - 1 in two dimensions", wavebs(ctx(), num(4294967295.0), num(2)),
@@ -266,6 +272,11 @@ TEST_F(BasisToolsTest, ExtractChecksInOrder) {
          "invalid level in packet basis", 2},
         {"NaN in the basis", extract_basis(ctx(), labelled_table(8, 1, 1), rows({{kNaN, 0}})),
          "floating point error", 0},
+        // The basis check's storage failure is its text, answered at 2.
+        {"basis deeper than any tree",
+         extract_basis(ctx(), labelled_table(8, 1, 1), rows({{31, 0}})), "out of memory", 2},
+        {"2d basis deeper than any tree",
+         extract_basis(ctx(), labelled_table(8, 8, 1), rows({{15, 0, 0}})), "out of memory", 2},
         {"basis without rows", extract_basis(ctx(), labelled_table(8, 1, 1), host.empty_matrix(0, 2)),
          "invalid packet basis", 2},
     });

@@ -123,6 +123,25 @@ TEST_F(BestBasisTest, NanCostEndsTheCallWhenItIsCompared) {
     EXPECT_EQ(basis_of(table({host.vector({1, 2})}), cost(nan_at_two)), (Rows{{0, 0}}));
 }
 
+// A cost function that traps part way unwinds through the search, which
+// lets go of its packet tree, node array and column pointers (the sanitized
+// build's leak check).
+TEST_F(BestBasisTest, ATrapInTheCostEndsTheSearch) {
+    for (const int cols : {1, 4}) {
+        for (const int trap_at : {1, 20, 40}) {
+            int calls = 0;
+            aLambda* f = host.function([&](Anyval* x) -> Anyval* {
+                const double v = static_cast<aComplex*>(x)->re;
+                volatile double huge = 1e308;
+                return host.scalar(++calls == trap_at ? huge * huge : v * v);
+            });
+            EXPECT_ERROR(search(random_table(16, cols, 2, 7), f), "overflow", 0)
+                << cols << " columns, trap at " << trap_at;
+            EXPECT_EQ(calls, trap_at);
+        }
+    }
+}
+
 TEST_F(BestBasisTest, ArgumentFaultsAndTheirPositions) {
     aLambda* f = cost(entropy);
     aMatrix* level = host.vector({1, 2, 3, 4});

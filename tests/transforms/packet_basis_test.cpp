@@ -2,13 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "builtin_filters.h"
+#include "cosine/local_cosine.h"
 #include "harness/test_host.h"
 #include "host/value_helpers.h"
+#include "tests/support/host_expectations.h"
+#include "transforms/basis_tools.h"
+#include "transforms/packet_functions.h"
 #include "transforms/packet_geometry.h"
+#include "transforms/packet_transforms.h"
 
 namespace {
 
@@ -30,14 +41,13 @@ protected:
 
     // The tree of a valid basis, as bytes.
     std::vector<uint8_t> tree_1d(const Rows& rows, size_t nodes) {
-        uint8_t* tree = nullptr;
+        WorkBuffer<uint8_t> tree;
         EXPECT_EQ(basis_tree_1d(&tree, host.matrix(rows)), nullptr);
         if (!tree)
             return {};
-        std::vector<uint8_t> bytes(tree, tree + nodes);
-        mark_split_nodes_1d(tree, floor_log2(static_cast<uint32_t>(nodes + 1)) - 1);
-        marked.assign(tree, tree + nodes);
-        std::free(tree);
+        std::vector<uint8_t> bytes(tree.get(), tree.get() + nodes);
+        mark_split_nodes_1d(tree.get(), floor_log2(static_cast<uint32_t>(nodes + 1)) - 1);
+        marked.assign(tree.get(), tree.get() + nodes);
         return bytes;
     }
 
@@ -131,11 +141,11 @@ TEST_F(PacketBasisTest, TreeBytesAndSplitMarks) {
 }
 
 TEST_F(PacketBasisTest, TwoDimensionalSplitMarks) {
-    uint8_t* tree = nullptr;
+    WorkBuffer<uint8_t> tree;
     ASSERT_EQ(basis_tree_2d(&tree, host.matrix({{1, 0, 0}, {1, 0, 1}, {1, 1, 0}, {2, 2, 2},
                                                 {2, 2, 3}, {2, 3, 2}, {2, 3, 3}})),
               nullptr);
-    mark_split_nodes_2d(tree, 2);
+    mark_split_nodes_2d(tree.get(), 2);
     const uint32_t node_11 = quad_node_index(1, 1, 1);
     for (uint32_t p = 0; p < 21; ++p) {
         const QuadNodePosition at = quad_node_position(p);
@@ -144,7 +154,6 @@ TEST_F(PacketBasisTest, TwoDimensionalSplitMarks) {
         const uint8_t expected = p == 0 || p == node_11 ? 2 : chosen ? 1 : 0;
         EXPECT_EQ(tree[p], expected) << p;
     }
-    std::free(tree);
 }
 
 TEST_F(PacketBasisTest, FaultCountsOverlapsAndGaps) {
@@ -205,11 +214,11 @@ TEST_F(PacketBasisTest, DepthLimits) {
     EXPECT_EQ(check({{31, 0}}, 2), "out of memory");
     EXPECT_EQ(check({{4294967295.0, 0}}, 2), "out of memory");
     EXPECT_EQ(check({{15, 0, 0}}, 3), "out of memory");
-    uint8_t* untouched = reinterpret_cast<uint8_t*>(&host);
-    uint8_t* tree = untouched;
+    WorkBuffer<uint8_t> tree = zeroed_work_buffer<uint8_t>(1);
+    uint8_t* const untouched = tree.get();
     EXPECT_STREQ(basis_tree_1d(&tree, host.matrix({{31, 0}})), "out of memory");
     EXPECT_STREQ(basis_tree_1d(&tree, host.matrix({{1, 0}})), "invalid packet basis");
-    EXPECT_EQ(tree, untouched);
+    EXPECT_EQ(tree.get(), untouched);
 
     Rows quad_chain;
     for (int l = 1; l <= 6; ++l)
@@ -218,6 +227,252 @@ TEST_F(PacketBasisTest, DepthLimits) {
                 if (ij + jj > 0 || l == 6)
                     quad_chain.push_back({static_cast<double>(l), ij, jj});
     EXPECT_EQ(check(quad_chain, 3), "");
+}
+
+
+// The fault count of the Part's basis tree, as an oracle for the cover test
+// that works on the rows alone.
+uint32_t depth_of(const Rows& rows) {
+    uint32_t depth = 0;
+    for (const auto& row : rows) depth = std::max(depth, static_cast<uint32_t>(row[0]));
+    return depth;
+}
+
+uint64_t tree_nodes(uint32_t depth, bool two_dimensional) {
+    const uint32_t bits = two_dimensional ? 2 : 1;
+    return ((uint64_t{1} << (bits * (depth + 1))) - 1) / ((1u << bits) - 1);
+}
+
+bool tree_says_valid(const Rows& rows, bool two_dimensional) {
+    const uint32_t depth = depth_of(rows);
+    std::vector<uint8_t> tree(tree_nodes(depth, two_dimensional));
+    for (const auto& row : rows) {
+        const uint32_t l = static_cast<uint32_t>(row[0]);
+        const uint32_t node = two_dimensional
+                                  ? quad_node_index(static_cast<uint32_t>(row[1]),
+                                                    static_cast<uint32_t>(row[2]), l)
+                                  : (1u << l) - 1 + static_cast<uint32_t>(row[1]);
+        tree[node] = BASIS_CHOSEN;
+    }
+    return (two_dimensional ? basis_faults_2d(tree.data(), depth)
+                            : basis_faults_1d(tree.data(), depth)) == 0;
+}
+
+// Dense bases (a tree of at most 8 bytes per row) and sparse ones are
+// decided in different ways; both must answer as the tree's fault count.
+TEST_F(PacketBasisTest, CoverTestAgreesWithTheTreeFaultCount) {
+    std::mt19937 random(20261219);
+    for (const bool two_dimensional : {false, true}) {
+        const uint32_t max_depth = two_dimensional ? 4 : 7;
+        const uint32_t children = two_dimensional ? 4 : 2;
+        int valid = 0, dense = 0, tried = 0;
+        for (int trial = 0; trial < 4000; ++trial) {
+            // A random cover by splitting, bushy or (sparse) mostly along one
+            // path, then sometimes spoiled: a row dropped, repeated, one more
+            // packet, or a row replaced by another (a gap and an overlap).
+            const bool sparse = trial % 2 == 1;
+            Rows rows;
+            std::function<void(uint32_t, uint32_t, uint32_t, bool)> grow =
+                [&](uint32_t l, uint32_t i, uint32_t j, bool on_path) {
+                    const bool split = l < max_depth && (sparse ? on_path || random() % 8 == 0
+                                                                : random() % 3 != 0);
+                    if (!split) {
+                        rows.push_back(two_dimensional
+                                           ? std::vector<double>{double(l), double(i), double(j)}
+                                           : std::vector<double>{double(l), double(i)});
+                        return;
+                    }
+                    const uint32_t path_child = random() % children;
+                    for (uint32_t c = 0; c < children; ++c) {
+                        const uint32_t a = two_dimensional ? c >> 1 : c;
+                        grow(l + 1, 2 * i + a, two_dimensional ? 2 * j + (c & 1) : 0,
+                             on_path && c == path_child);
+                    }
+                };
+            grow(0, 0, 0, true);
+            std::shuffle(rows.begin(), rows.end(), random);
+            const uint32_t spoil = random() % 5;
+            switch (spoil) {
+                case 0: rows.erase(rows.begin() + random() % rows.size()); break;
+                case 1: rows.push_back(rows[random() % rows.size()]); break;
+                case 2:
+                case 3: {
+                    if (spoil == 3) rows.erase(rows.begin() + random() % rows.size());
+                    const uint32_t l = random() % (max_depth + 1);
+                    const double i = random() % (1u << l), j = random() % (1u << l);
+                    rows.push_back(two_dimensional ? std::vector<double>{double(l), i, j}
+                                                   : std::vector<double>{double(l), i});
+                    break;
+                }
+                default: break;
+            }
+            if (rows.empty()) continue;
+            dense += tree_nodes(depth_of(rows), two_dimensional) <= 8 * rows.size();
+            ++tried;
+            const bool expected = tree_says_valid(rows, two_dimensional);
+            valid += expected;
+            EXPECT_EQ(check(rows, two_dimensional ? 3 : 2), expected ? "" : "invalid packet basis")
+                << ::testing::PrintToString(rows);
+        }
+        // Both answers and both kinds of bases are well represented.
+        EXPECT_GT(valid, tried / 5) << two_dimensional;
+        EXPECT_LT(valid, tried * 4 / 5) << two_dimensional;
+        EXPECT_GT(dense, tried / 5) << two_dimensional;
+        EXPECT_LT(dense, tried * 4 / 5) << two_dimensional;
+    }
+}
+
+// A basis of depth d that covers: (1, 1), (2, 1), .., (d, 1), (d, 0), or in
+// two dimensions the three detail packets of each level and (d, 0, 0).
+Rows wavelet_chain(int depth, bool two_dimensional) {
+    Rows rows;
+    for (int l = depth; l >= 1; --l) {
+        if (two_dimensional) {
+            rows.push_back({double(l), 0, 1});
+            rows.push_back({double(l), 1, 0});
+            rows.push_back({double(l), 1, 1});
+        } else {
+            rows.push_back({double(l), 1});
+        }
+    }
+    rows.push_back(two_dimensional ? std::vector<double>{double(depth), 0, 0}
+                                   : std::vector<double>{double(depth), 0});
+    return rows;
+}
+
+// Milliseconds of the fastest of three runs.
+double fastest_ms(const std::function<void()>& run) {
+    double best = 1e9;
+    for (int k = 0; k < 3; ++k) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        best = std::min(best, std::chrono::duration<double, std::milli>(
+                                  std::chrono::steady_clock::now() - start)
+                                  .count());
+    }
+    return best;
+}
+
+// Deep bases are decided from their rows, at once, up to the depths whose
+// trees could be had; deeper ones are out of memory whatever their rows.
+TEST_F(PacketBasisTest, DeepBasesAreDecidedAtOnce) {
+    struct Case {
+        Rows basis;
+        const char* text;
+    };
+    Rows gap = wavelet_chain(30, false);
+    gap.erase(gap.begin() + 7);
+    Rows overlap = wavelet_chain(14, true);
+    overlap.push_back({14, 16383, 16383});
+    const Case cases[] = {
+        {wavelet_chain(29, false), ""},
+        {wavelet_chain(30, false), ""},
+        {{{30, 0}}, "invalid packet basis"},
+        {{{29, 0}}, "invalid packet basis"},
+        {gap, "invalid packet basis"},
+        {wavelet_chain(31, false), "out of memory"},
+        {{{31, 0}}, "out of memory"},
+        {wavelet_chain(13, true), ""},
+        {wavelet_chain(14, true), ""},
+        {{{14, 0, 0}}, "invalid packet basis"},
+        {overlap, "invalid packet basis"},
+        {wavelet_chain(15, true), "out of memory"},
+        {{{15, 0, 0}}, "out of memory"},
+    };
+    for (const Case& c : cases) {
+        const int cols = static_cast<int>(c.basis[0].size());
+        std::string text;
+        const double ms = fastest_ms([&] { text = check(c.basis, cols); });
+        EXPECT_EQ(text, c.text) << c.basis.size() << " rows, depth " << c.basis[0][0];
+        EXPECT_LT(ms, 10.0) << c.basis.size() << " rows, depth " << c.basis[0][0];
+    }
+}
+
+
+// Every function that checks a basis answers a deep one at once, as it
+// answered it when a tree of 2^depth bytes decided its cover: the functions
+// on packets and the basis tools on small data, the packet transforms and
+// the inverse cosine transforms on data without samples (whose depth tests
+// admit any depth).
+TEST(DeepBases, EveryBasisCheckAnswersAtOnce) {
+    TestHost host;
+    KivCallContext* ctx = host.context();
+    auto any = [](Anyval* v) { return v; };
+    auto b = [&](const Rows& rows) -> Anyval* { return host.matrix(rows); };
+    Anyval* four = host.vector({1, 2, 3, 4});
+    Anyval* f = host.function([](Anyval* x) { return x; });
+    Anyval* haar = host.vector({1 / std::sqrt(2.0), 1 / std::sqrt(2.0)});
+    Anyval* d4 = filter_matrix(host, daublet_registry[2]);
+    Anyval* bell = host.function([&host](Anyval* x) {
+        return host.scalar(std::sqrt((1 + static_cast<aComplex*>(x)->re) / 2));
+    });
+    Anyval* table2d = wpt(ctx, any(host.matrix({{1, 2}, {3, 4}})), any(host.scalar(1)), d4);
+    Anyval* none = host.empty_matrix(0, 1);
+    Anyval* none2d = host.empty_matrix(0, 16384);
+    Anyval* level30 = host.scalar(30);
+    Anyval* level14 = host.scalar(14);
+    struct Case {
+        const char* what;
+        std::function<Anyval*()> call;
+        const char* text;
+        int position;
+    };
+    const Case cases[] = {
+        {"evalbs depth 30", [&] { return evalbs(ctx, four, b({{30, 0}}), f); },
+         "invalid packet basis", 2},
+        {"evalbs depth 29", [&] { return evalbs(ctx, four, b({{29, 0}}), f); },
+         "invalid packet basis", 2},
+        {"evalbs depth 31", [&] { return evalbs(ctx, four, b({{31, 0}}), f); }, "out of memory",
+         2},
+        {"evalbs valid depth 30", [&] { return evalbs(ctx, four, b(wavelet_chain(30, false)), f); },
+         "invalid level in packet basis", 2},
+        {"applybs depth 30", [&] { return applybs(ctx, four, b({{30, 0}}), f); },
+         "invalid packet basis", 2},
+        {"applybs 2-D depth 14",
+         [&] { return applybs(ctx, any(host.matrix({{1, 2}, {3, 4}})), b({{14, 0, 0}}), f); },
+         "invalid packet basis", 2},
+        {"extract_basis depth 14", [&] { return extract_basis(ctx, table2d, b({{14, 0, 0}})); },
+         "invalid packet basis", 2},
+        {"extract_basis valid depth 14",
+         [&] { return extract_basis(ctx, table2d, b(wavelet_chain(14, true))); },
+         "invalid level in packet basis", 2},
+        {"extract_basis depth 15", [&] { return extract_basis(ctx, table2d, b({{15, 0, 0}})); },
+         "out of memory", 2},
+        {"extract_basis 1-D depth 30",
+         [&] { return extract_basis(ctx, table2d, b({{30, 0}})); }, "invalid packet basis", 2},
+        {"wpt without samples", [&] { return wpt(ctx, none, b({{30, 0}}), haar); },
+         "invalid packet basis", 2},
+        {"wpt without samples, valid",
+         [&] { return wpt(ctx, none, b(wavelet_chain(30, false)), haar); },
+         "invalid level in packet basis", 2},
+        {"wpt without samples, depth 31", [&] { return wpt(ctx, none, b({{31, 0}}), haar); },
+         "out of memory", 0},
+        {"iwpt without samples", [&] { return iwpt(ctx, none, b({{30, 0}}), haar); },
+         "invalid packet basis", 2},
+        {"iwpt without samples, valid",
+         [&] { return iwpt(ctx, none, b(wavelet_chain(30, false)), haar); },
+         "invalid level in packet basis", 2},
+        {"wpt matrix without samples",
+         [&] { return wpt(ctx, none2d, b({{14, 0, 0}}), haar); }, "invalid packet basis", 2},
+        {"wpt matrix without samples, valid",
+         [&] { return wpt(ctx, none2d, b(wavelet_chain(14, true)), d4); },
+         "invalid level in packet basis", 2},
+        {"iwpt matrix without samples, valid",
+         [&] { return iwpt(ctx, none2d, b(wavelet_chain(14, true)), d4); },
+         "invalid level in packet basis", 2},
+        {"icpt without samples", [&] { return icpt(ctx, none, level30, b({{30, 0}})); },
+         "invalid packet basis", 2},
+        {"ilct without samples", [&] { return ilct(ctx, none, level30, b({{30, 0}}), bell); },
+         "invalid packet basis", 2},
+        {"icpt matrix without samples",
+         [&] { return icpt(ctx, none2d, level14, b({{14, 0, 0}})); }, "invalid packet basis", 2},
+    };
+    for (const Case& c : cases) {
+        Anyval* answer = nullptr;
+        const double ms = fastest_ms([&] { answer = c.call(); });
+        EXPECT_ERROR(answer, c.text, c.position) << c.what;
+        EXPECT_LT(ms, 10.0) << c.what;
+    }
 }
 
 }  // namespace

@@ -337,6 +337,45 @@ TEST_F(PacketFunctionsTest, AnInterruptedCallEndsTheCall) {
     EXPECT_EQ(host.polls, 0);
 }
 
+// A user function that traps unwinds through the pack to the entry frame,
+// which answers the trap; every work array of the call (column pointers,
+// the table forms' packet tree) goes with it, as the sanitized build's leak
+// check shows.
+TEST_F(PacketFunctionsTest, ATrapInTheUserFunctionEndsTheCall) {
+    aMatrix* t1 = labelled_table(8, 1, 2);
+    aMatrix* t2 = labelled_table(8, 8, 2);
+    aMatrix* basis = host.matrix({{1, 0}, {2, 2}, {2, 3}});
+    aMatrix* basis2 = host.matrix({{1, 0, 0}, {1, 0, 1}, {1, 1, 0}, {1, 1, 1}});
+    aMatrix* data1 = host.vector({1, 2, 3, 4});
+    aMatrix* data2 = host.matrix({{1, 2}, {3, 4}});
+    const std::function<Anyval*(aLambda*)> calls[] = {
+        [&](aLambda* f) { return evalbs(ctx(), any(data1), any(basis), any(f)); },
+        [&](aLambda* f) { return evalbs(ctx(), any(data2), any(basis2), any(f)); },
+        [&](aLambda* f) { return applybs(ctx(), any(data1), any(basis), any(f)); },
+        [&](aLambda* f) { return applybs(ctx(), any(data2), any(basis2), any(f)); },
+        [&](aLambda* f) { return evaltbl(ctx(), any(t1), any(f)); },
+        [&](aLambda* f) { return evaltbl(ctx(), any(t2), any(f)); },
+        [&](aLambda* f) { return applytbl(ctx(), any(t1), any(f)); },
+        [&](aLambda* f) { return applytbl(ctx(), any(t2), any(f)); },
+    };
+    struct Trap {
+        const char* text;
+        double numerator;  // divided by zero at the third call
+    };
+    for (const Trap trap : {Trap{"singularity", 1.0}, Trap{"floating point error", 0.0}}) {
+        for (const auto& call : calls) {
+            int seen_calls = 0;
+            aLambda* f = host.function([&, trap](Anyval* x) -> Anyval* {
+                volatile double zero = 0.0;
+                if (++seen_calls == 3) return host.scalar(trap.numerator / zero);
+                return x;
+            });
+            EXPECT_ERROR(call(f), trap.text, 0);
+            EXPECT_EQ(seen_calls, 3);
+        }
+    }
+}
+
 }  // namespace
 
 namespace {

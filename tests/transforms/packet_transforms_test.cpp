@@ -399,6 +399,60 @@ TEST_F(PacketTransformTest, ValueLevelEntries) {
                         8, 1));
 }
 
+// Data ending in four samples +inf trap inside a step, and so do those
+// ending in 1.5e308 in a forward step, whose sums overflow: the entry frame
+// answers the trap, and every work array of the driver
+// (basis tree, packet tree, row buffer, column pointers) goes with the
+// unwinding, as the sanitized build's leak check shows.
+TEST_F(PacketTransformTest, ATrapInsideAStepEndsTheCall) {
+    struct Ending {
+        double value;
+        const char* text;
+    };
+    const Rows basis1{{1, 0}, {2, 2}, {2, 3}};
+    const Rows basis2{{1, 0, 0}, {1, 0, 1}, {1, 1, 0}, {2, 2, 2}, {2, 2, 3}, {2, 3, 2}, {2, 3, 3}};
+    for (const Ending end :
+         {Ending{INFINITY, "floating point error"}, Ending{1.5e308, "overflow"}}) {
+        Rows v = sample_rows(16, 1);
+        Rows m = sample_rows(16, 16);
+        for (int r = 12; r < 16; ++r) v[r][0] = m[r][15] = end.value;
+        Anyval* vec = host.matrix(v);
+        Anyval* mat = host.matrix(m);
+        Anyval* b1 = basis(basis1);
+        Anyval* b2 = basis(basis2);
+        Anyval* two = num(2);
+        Anyval* d4f = F(d4());
+        Anyval* pair = F(bspline53());
+        struct Case {
+            const char* what;
+            std::function<Anyval*()> call;
+            bool inverse = false;
+        };
+        const Case cases[] = {
+            {"wpt vector table", [&] { return wpt(ctx(), vec, two, d4f); }},
+            {"wpt matrix table", [&] { return wpt(ctx(), mat, two, d4f); }},
+            {"wpt vector basis", [&] { return wpt(ctx(), vec, b1, d4f); }},
+            {"wpt matrix basis", [&] { return wpt(ctx(), mat, b2, d4f); }},
+            {"wpts vector table", [&] { return wpts(ctx(), vec, two, pair); }},
+            {"wpts matrix table", [&] { return wpts(ctx(), mat, two, pair); }},
+            {"wpts matrix basis", [&] { return wpts(ctx(), mat, b2, pair); }},
+            {"wpti vector table", [&] { return wpti(ctx(), vec, two, d4f); }},
+            {"wpti matrix table", [&] { return wpti(ctx(), mat, two, d4f); }},
+            {"wpti matrix basis", [&] { return wpti(ctx(), mat, b2, d4f); }},
+            {"iwpt vector", [&] { return iwpt(ctx(), vec, b1, d4f); }, true},
+            {"iwpt matrix", [&] { return iwpt(ctx(), mat, b2, d4f); }, true},
+            {"iwpts vector", [&] { return iwpts(ctx(), vec, b1, pair); }, true},
+            {"iwpts matrix", [&] { return iwpts(ctx(), mat, b2, pair); }, true},
+            {"iwpti vector", [&] { return iwpti(ctx(), vec, b1, d4f); }, true},
+            {"iwpti matrix", [&] { return iwpti(ctx(), mat, b2, d4f); }, true},
+        };
+        for (const Case& c : cases) {
+            if (c.inverse && std::isfinite(end.value)) continue;
+            EXPECT_ERROR(c.call(), end.text, 0) << c.what << " ending in " << end.value;
+        }
+    }
+}
+
 TEST_F(PacketTransformTest, OneSampleAndScalarAnswers) {
     Anyval* table = wpts(ctx(), host.vector({5}), num(0), F(bspline53()));
     ASSERT_ARRAY(table, 1, 1);

@@ -1,6 +1,7 @@
-// Calls that stop part way (user interrupt, a step's failure) free their
-// work memory: measured as the heap in use over repeated calls, with every
-// host value of each call released.
+// Calls that stop part way (user interrupt, a step's failure, a trap) free
+// their work memory: measured as the heap in use over repeated calls, with
+// every host value of each call released. (The sanitized build's leak check
+// shows the same; this shows it where that check is off.)
 #include <gtest/gtest.h>
 
 #include <malloc.h>
@@ -12,6 +13,9 @@
 #include "builtin_filters.h"
 #include "host/function_rows.h"
 #include "tests/support/host_expectations.h"
+#include "transforms/best_basis.h"
+#include "transforms/packet_functions.h"
+#include "transforms/packet_transforms.h"
 #include "transforms/wavelet_transforms.h"
 
 namespace {
@@ -74,6 +78,50 @@ TEST_F(WorkMemoryTest, InterruptedAndFailedTransforms) {
     // the second level.
     expect_no_work_memory_left([&](KivCallContext* c) { return dwti(c, wide, two, d4); }, 0,
                                "invalid level", 2);
+}
+
+// Packet transforms that trap in a step or are interrupted, and functions
+// on packets and searches whose user function traps, each with its trees,
+// row buffer and column pointers live when the call ends.
+TEST_F(WorkMemoryTest, TrappedAndInterruptedPacketCalls) {
+    Anyval* d4 = filter_matrix(inputs, daublet_registry[2]);
+    Anyval* pair = filter_matrix(inputs, bspline_registry[5]);
+    aMatrix* trapping = data(16, 16);
+    for (int r = 12; r < 16; ++r)
+        trapping->re[15 * trapping->ld + r] = INFINITY;
+    Anyval* matrix = data(16, 16);
+    Anyval* basis = inputs.matrix({{1, 0, 0}, {1, 0, 1}, {1, 1, 0}, {2, 2, 2}, {2, 2, 3},
+                                   {2, 3, 2}, {2, 3, 3}});
+    Anyval* two = inputs.scalar(2);
+    Anyval* table = wpts(inputs.context(), matrix, two, pair);
+    ASSERT_EQ(table->tag, TAG_ARRAY);
+    int calls_seen = 0;
+    Anyval* trap_at_fifth = inputs.function([&](Anyval* x) -> Anyval* {
+        volatile double zero = 0.0;
+        return ++calls_seen % 5 == 0 ? inputs.scalar(0.0 / zero) : x;
+    });
+    Anyval* cost_trap = inputs.function([&](Anyval* x) -> Anyval* {
+        volatile double huge = 1e308;
+        return ++calls_seen % 100 == 0 ? inputs.scalar(huge * huge) : x;
+    });
+    auto trap = [&](std::function<Anyval*(KivCallContext*)> call, const char* text) {
+        expect_no_work_memory_left(call, 0, text, 0);
+    };
+    trap([&](KivCallContext* c) { return wpts(c, trapping, basis, pair); },
+         "floating point error");
+    trap([&](KivCallContext* c) { return iwpts(c, trapping, basis, pair); },
+         "floating point error");
+    trap([&](KivCallContext* c) { return wpti(c, trapping, two, d4); }, "floating point error");
+    trap([&](KivCallContext* c) { return iwpt(c, trapping, basis, d4); }, "floating point error");
+    trap([&](KivCallContext* c) { return evaltbl(c, table, trap_at_fifth); },
+         "floating point error");
+    trap([&](KivCallContext* c) { return applybs(c, matrix, basis, trap_at_fifth); },
+         "floating point error");
+    trap([&](KivCallContext* c) { return best_basis(c, table, cost_trap); }, "overflow");
+    expect_no_work_memory_left([&](KivCallContext* c) { return iwpts(c, matrix, basis, pair); },
+                               2, "interrupted", 0);
+    expect_no_work_memory_left([&](KivCallContext* c) { return wpts(c, matrix, basis, pair); },
+                               3, "interrupted", 0);
 }
 
 }  // namespace
