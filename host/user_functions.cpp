@@ -1,5 +1,8 @@
 #include "host/user_functions.h"
 
+#include "host/fpu_guards.h"
+#include "host/value_helpers.h"
+
 double_to_double_lambda::double_to_double_lambda(KivCallContext* context, aLambda* function)
     : context_(context),
       root_cells_(nullptr),
@@ -32,8 +35,12 @@ double double_to_double_lambda::eval(const double* x) {
         interrupted_ = true;
         return 0.0;
     }
-    if (result_ && result_->tag == TAG_SCALAR) return static_cast<aComplex*>(result_)->re;
-    return 0.0;
+    if (!result_ || result_->tag != TAG_SCALAR) return 0.0;
+    const double value = static_cast<aComplex*>(result_)->re;
+    // A NaN whose bits read as a nested element would reach the results
+    // through the arithmetic on it: it ends the call as an invalid operation.
+    if (reads_as_nested(value)) raise_invalid_operation();
+    return value;
 }
 
 bool double_to_double_lambda::failed() {

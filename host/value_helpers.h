@@ -58,6 +58,13 @@ inline ElementWords element_words(const double* plane, int index) {
 inline bool is_nested_element(const double* plane, int index) {
     return plane && element_words(plane, index).high == NESTED_MARK;
 }
+// A number whose bits read as a nested element (a NaN with the high word all
+// ones): stored as it is, it would point anywhere.
+inline bool reads_as_nested(double value) {
+    ElementWords words;
+    __builtin_memcpy(&words, &value, sizeof words);
+    return words.high == NESTED_MARK;
+}
 inline Anyval* nested_value(const double* plane, int index) {
     return reinterpret_cast<Anyval*>(static_cast<uintptr_t>(element_words(plane, index).low));
 }

@@ -67,7 +67,8 @@ Anyval* store_value(KivCallContext* context, aMatrix* result, int row, int col,
                     Anyval* answer, int position) {
     if (answer->tag == TAG_SCALAR) {
         const aComplex* scalar = static_cast<const aComplex*>(answer);
-        if (signalling_differ(scalar->im, 0.0)) return fail(context, kEvaluationAnswer, position);
+        if (signalling_differ(scalar->im, 0.0) || reads_as_nested(scalar->re))
+            return fail(context, kEvaluationAnswer, position);
         matrix_set_real(result, row, col, scalar->re);
         return nullptr;
     }

@@ -356,6 +356,12 @@ std::vector<Generator> generators() {
         {"answering an error value", FUNCTION, answering([](TestHost& h, Anyval*) -> Anyval* {
              return mkError(h.context(), "user function failed", 0, 0);
          })},
+        {"answering a NaN that reads as nested", FUNCTION, answering([](TestHost& h, Anyval*) {
+             const uint64_t bits = uint64_t{NESTED_MARK} << 32 | 0x1000u;
+             double v;
+             std::memcpy(&v, &bits, sizeof v);
+             return h.scalar(v);
+         })},
         {"answering 2 + 3i", FUNCTION, answering([](TestHost& h, Anyval*) { return h.scalar(2, 3); })},
         {"answering its argument", FUNCTION, answering([](TestHost&, Anyval* x) { return x; }), 6},
         {"answering its argument's words", FUNCTION, answering([](TestHost& h, Anyval* x) -> Anyval* {

@@ -4,6 +4,7 @@
 // through an element whose value the host may have freed.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -137,4 +138,32 @@ TEST_F(NestedElementsTest, APlainCopyOfATableIsNoTable) {
     ASSERT_ARRAY(basis, 2, 2);
     EXPECT_EQ(matrix_rows(basis), (std::vector<std::vector<double>>{{1, 0}, {1, 1}}));
     ASSERT_ARRAY(call("extract_basis", {table(), host.matrix({{1, 0}, {1, 1}})}), 4, 1);
+}
+
+// User functions answer values that the pack copies or computes with: an
+// answer whose words read as nested would reach the result.
+TEST_F(NestedElementsTest, UserAnswersThatReadAsNestedReachNoResult) {
+    auto nested_nan = [] {
+        const uint64_t bits = uint64_t{NESTED_MARK} << 32 | 0x1000u;
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    };
+    Anyval* answers_nan = host.function([&](Anyval*) { return host.scalar(nested_nan()); });
+    Anyval* answers_words = host.function([&](Anyval* x) -> Anyval* {
+        aMatrix* copy = host.matrix({{0}, {0}});
+        copy->re[1] = nested_nan();
+        return x->tag == TAG_ARRAY && static_cast<aMatrix*>(x)->rows == 2 ? copy : x;
+    });
+    const Args basis{host.matrix({{1, 0}, {1, 1}})};
+    EXPECT_ERROR(call("evalbs", {data(), basis[0], answers_nan}),
+                 "wavelet function must return real scalar or real array", 3);
+    EXPECT_ERROR(call("evalbs", {data(), basis[0], answers_words}),
+                 "wavelet function must return real scalar or real array", 3);
+    EXPECT_ERROR(call("applybs", {data(), basis[0], answers_words}),
+                 "wavelet function must return real array", 3);
+    EXPECT_ERROR(call("applytbl", {table(), answers_words}), "wavelet function must return real array", 2);
+    // A bell of such a NaN ends the call as an invalid operation.
+    EXPECT_ERROR(call("lct", {host.vector({1, 2, 3, 4, 5, 6, 7, 8}), num(1), answers_nan}),
+                 "floating point error", 0);
 }
