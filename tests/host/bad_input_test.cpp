@@ -159,6 +159,13 @@ std::vector<Generator> generators() {
     auto shifted = [](double by) {
         return [by](Draw& d, Anyval* v) -> Anyval* { return d.host.scalar(static_cast<aComplex*>(v)->re + by); };
     };
+    // The valid array with its last two entries set to v: a sum that meets
+    // them traps (invalid against taps of both signs, or overflow).
+    auto ending = [](double v) {
+        return [v](Draw& d, Anyval* valid) {
+            return changed(d, valid, [v](std::vector<double>& e) { e = ending_in(e, v); });
+        };
+    };
     auto text = [](const char* t) { return [t](Draw& d, Anyval*) -> Anyval* { return d.host.string(t); }; };
     auto answering = [](std::function<Anyval*(TestHost&, Anyval*)> body) {
         return [body](Draw& d, Anyval*) -> Anyval* {
@@ -171,18 +178,8 @@ std::vector<Generator> generators() {
         {"a NaN inside", ARRAYS, [nan](Draw& d, Anyval* v) {
              return changed(d, v, [&](std::vector<double>& e) { e[d.below(e.size())] = nan; });
          }, 4},
-        {"ending in +inf; +inf", Role(ARRAY | FILTER), [inf](Draw& d, Anyval* v) {
-             return changed(d, v, [&](std::vector<double>& e) {
-                 e.back() = inf;
-                 e[e.size() > 1 ? e.size() - 2 : 0] = inf;
-             });
-         }, 2},
-        {"ending in 1.5e308; 1.5e308", Role(ARRAY | FILTER), [](Draw& d, Anyval* v) {
-             return changed(d, v, [&](std::vector<double>& e) {
-                 e.back() = 1.5e308;
-                 e[e.size() > 1 ? e.size() - 2 : 0] = 1.5e308;
-             });
-         }, 2},
+        {"ending in +inf; +inf", Role(ARRAY | FILTER), ending(inf), 2},
+        {"ending in 1.5e308; 1.5e308", Role(ARRAY | FILTER), ending(1.5e308), 2},
         {"scaled by 1e300", Role(ARRAY | FILTER), [](Draw& d, Anyval* v) {
              return changed(d, v, [&](std::vector<double>& e) {
                  for (double& x : e) x *= 1e300;

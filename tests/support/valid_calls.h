@@ -169,7 +169,7 @@ inline std::vector<PackCall> valid_calls(const PackLoader& pack) {
 
 // The data of a valid call with its last two entries (column-major) set to v.
 inline std::vector<double> ending_in(std::vector<double> x, double v) {
-    x[x.size() - 1] = x[x.size() - 2] = v;
+    for (size_t i = x.size() > 2 ? x.size() - 2 : 0; i < x.size(); ++i) x[i] = v;
     return x;
 }
 inline std::vector<std::vector<double>> ending_in(std::vector<std::vector<double>> m, double v) {
