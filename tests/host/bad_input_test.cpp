@@ -224,7 +224,8 @@ std::vector<Generator> generators() {
              return copy;
          }, 6},
         // Not for filters: a filter without a real plane matches no filter
-        // object, so each call makes and keeps one more, as specified.
+        // object, so each call makes and keeps one more: no leak, but growth
+        // that the repeated call would count.
         {"without a real plane", Role(ARRAY | BASIS), [](Draw& d, Anyval* v) -> Anyval* {
              const aMatrix* m = static_cast<const aMatrix*>(v);
              return d.host.empty_matrix(m->rows, m->cols);
