@@ -125,12 +125,7 @@ TEST_F(Cpt, ABellAboveOneEndsTheCallWithAFloatingPointError) {
 TEST_F(Cpt, TrapsInsideTheTransformReleaseItsWorkMemory) {
     auto with_infinities = test_matrix(4, 4);
     with_infinities[1][2] = with_infinities[3][0] = INFINITY;
-    struct Case {
-        const char* name;
-        Anyval* result;
-        const char* message;
-        int position;
-    } cases[] = {
+    ExpectErrors({
         {"infinities in the host FFT",
          call_cpt(host.vector({INFINITY, INFINITY, 1, 1, 1, 1, 1, 1}), 1), "floating point error",
          0},
@@ -140,11 +135,7 @@ TEST_F(Cpt, TrapsInsideTheTransformReleaseItsWorkMemory) {
          call_lct(host.vector(test_signal(8)), 1, overflowing_bell()), "overflow", 0},
         {"the same for a matrix", call_lct(host.matrix(test_matrix(4, 4)), 1, overflowing_bell()),
          "overflow", 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_ERROR(c.result, c.message, c.position);
-    }
+    });
 }
 
 TEST_F(Cpt, DataWithoutARealPlaneReadsAsZeros) {

@@ -273,12 +273,7 @@ TEST_F(Icpt, VectorsPollBeforeEveryBlockAndMatricesOnce) {
 TEST_F(Icpt, TrapsInsideTheInverseReleaseItsWorkMemory) {
     auto with_infinities = test_matrix(4, 4);
     with_infinities[0][3] = INFINITY;
-    struct Case {
-        const char* name;
-        Anyval* result;
-        const char* message;
-        int position;
-    } cases[] = {
+    ExpectErrors({
         {"an infinity in the host FFT",
          call_icpt(host.vector({1, 2, INFINITY, 4, 5, 6, 7, 8}), 1, full_basis(1)),
          "floating point error", 0},
@@ -290,11 +285,7 @@ TEST_F(Icpt, TrapsInsideTheInverseReleaseItsWorkMemory) {
         {"the same for a matrix",
          call_ilct(host.matrix(test_matrix(4, 4)), 1, full_basis2d(1), overflowing_bell()),
          "overflow", 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_ERROR(c.result, c.message, c.position);
-    }
+    });
 }
 
 TEST_F(Icpt, AnFftFailureEndsTheCallAtPositionZero) {

@@ -141,12 +141,7 @@ TEST_F(SymmetricInterpolation, TrapsReleaseTheExtension) {
         return m;
     };
     Anyval* zero = s(0);
-    struct Case {
-        const char* name;
-        Anyval* result;
-        const char* message;
-        int position;
-    } cases[] = {
+    ExpectErrors({
         {"extending a signalling NaN",
          swaveterp(ctx(), s(0.5), signalling(host.vector({1, 2, 3}), 0), zero, zero, F),
          "floating point error", 0},
@@ -157,11 +152,7 @@ TEST_F(SymmetricInterpolation, TrapsReleaseTheExtension) {
         {"a matrix's far point, past the extension",
          swaveterp2d(ctx(), s(1e10), s(0.5), host.matrix({{1, 2}, {3, 4}}), zero, zero, zero, F),
          "floating point error", 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_ERROR(c.result, c.message, c.position);
-    }
+    });
 }
 
 }  // namespace

@@ -25,6 +25,20 @@ inline ::testing::AssertionResult IsError(const Anyval* value, const std::string
 }
 #define EXPECT_ERROR(value, message, position) EXPECT_TRUE(IsError((value), (message), (position)))
 
+// A table of answers, each beside the error it should be.
+struct AnsweredError {
+    const char* name;
+    const Anyval* result;
+    const char* message;
+    int position;
+};
+inline void ExpectErrors(const std::vector<AnsweredError>& cases) {
+    for (const AnsweredError& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_ERROR(c.result, c.message, c.position);
+    }
+}
+
 // The value is an array; answers its elements row by row.
 inline ::testing::AssertionResult IsArray(const Anyval* value, int rows, int cols) {
     if (!value) return ::testing::AssertionFailure() << "null result";

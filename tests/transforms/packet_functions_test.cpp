@@ -15,6 +15,26 @@ Anyval* any(Anyval* v) { return v; }
 
 class PacketFunctionsTest : public PacketCallsTest {
 protected:
+    // Each function on packets, in its vector and matrix forms, as a call of
+    // f; every call reaches f at least three times.
+    std::vector<std::function<Anyval*(aLambda*)>> every_function_on_packets() {
+        aMatrix* t1 = labelled_table(8, 1, 2);
+        aMatrix* t2 = labelled_table(8, 8, 2);
+        aMatrix* basis = host.matrix({{1, 0}, {2, 2}, {2, 3}});
+        aMatrix* basis2 = host.matrix({{1, 0, 0}, {1, 0, 1}, {1, 1, 0}, {1, 1, 1}});
+        aMatrix* data1 = host.vector({1, 2, 3, 4});
+        aMatrix* data2 = host.matrix({{1, 2}, {3, 4}});
+        return {
+            [=, this](aLambda* f) { return evalbs(ctx(), any(data1), any(basis), any(f)); },
+            [=, this](aLambda* f) { return evalbs(ctx(), any(data2), any(basis2), any(f)); },
+            [=, this](aLambda* f) { return applybs(ctx(), any(data1), any(basis), any(f)); },
+            [=, this](aLambda* f) { return applybs(ctx(), any(data2), any(basis2), any(f)); },
+            [=, this](aLambda* f) { return evaltbl(ctx(), any(t1), any(f)); },
+            [=, this](aLambda* f) { return evaltbl(ctx(), any(t2), any(f)); },
+            [=, this](aLambda* f) { return applytbl(ctx(), any(t1), any(f)); },
+            [=, this](aLambda* f) { return applytbl(ctx(), any(t2), any(f)); },
+        };
+    }
     // Answers its argument unchanged, keeping each packet's rows.
     aLambda* identity() {
         return host.function([this](Anyval* x) {
@@ -312,22 +332,7 @@ TEST_F(PacketFunctionsTest, TableArgumentFaultsAndTheirPositions) {
 }
 
 TEST_F(PacketFunctionsTest, AnInterruptedCallEndsTheCall) {
-    aMatrix* t1 = labelled_table(8, 1, 2);
-    aMatrix* t2 = labelled_table(8, 8, 2);
-    aMatrix* basis = host.matrix({{1, 0}, {1, 1}});
-    aMatrix* basis2 = host.matrix({{1, 0, 0}, {1, 0, 1}, {1, 1, 0}, {1, 1, 1}});
-    aMatrix* data1 = host.vector({1, 2, 3, 4});
-    aMatrix* data2 = host.matrix({{1, 2}, {3, 4}});
-    const std::function<Anyval*(aLambda*)> calls[] = {
-        [&](aLambda* f) { return evalbs(ctx(), any(data1), any(basis), any(f)); },
-        [&](aLambda* f) { return evalbs(ctx(), any(data2), any(basis2), any(f)); },
-        [&](aLambda* f) { return applybs(ctx(), any(data1), any(basis), any(f)); },
-        [&](aLambda* f) { return applybs(ctx(), any(data2), any(basis2), any(f)); },
-        [&](aLambda* f) { return evaltbl(ctx(), any(t1), any(f)); },
-        [&](aLambda* f) { return evaltbl(ctx(), any(t2), any(f)); },
-        [&](aLambda* f) { return applytbl(ctx(), any(t1), any(f)); },
-        [&](aLambda* f) { return applytbl(ctx(), any(t2), any(f)); },
-    };
+    const std::vector<std::function<Anyval*(aLambda*)>> calls = every_function_on_packets();
     for (const auto& call : calls) {
         host.function_calls = 0;
         host.interrupt_from_call = 2;
@@ -342,22 +347,7 @@ TEST_F(PacketFunctionsTest, AnInterruptedCallEndsTheCall) {
 // the table forms' packet tree) goes with it, as the sanitized build's leak
 // check shows.
 TEST_F(PacketFunctionsTest, ATrapInTheUserFunctionEndsTheCall) {
-    aMatrix* t1 = labelled_table(8, 1, 2);
-    aMatrix* t2 = labelled_table(8, 8, 2);
-    aMatrix* basis = host.matrix({{1, 0}, {2, 2}, {2, 3}});
-    aMatrix* basis2 = host.matrix({{1, 0, 0}, {1, 0, 1}, {1, 1, 0}, {1, 1, 1}});
-    aMatrix* data1 = host.vector({1, 2, 3, 4});
-    aMatrix* data2 = host.matrix({{1, 2}, {3, 4}});
-    const std::function<Anyval*(aLambda*)> calls[] = {
-        [&](aLambda* f) { return evalbs(ctx(), any(data1), any(basis), any(f)); },
-        [&](aLambda* f) { return evalbs(ctx(), any(data2), any(basis2), any(f)); },
-        [&](aLambda* f) { return applybs(ctx(), any(data1), any(basis), any(f)); },
-        [&](aLambda* f) { return applybs(ctx(), any(data2), any(basis2), any(f)); },
-        [&](aLambda* f) { return evaltbl(ctx(), any(t1), any(f)); },
-        [&](aLambda* f) { return evaltbl(ctx(), any(t2), any(f)); },
-        [&](aLambda* f) { return applytbl(ctx(), any(t1), any(f)); },
-        [&](aLambda* f) { return applytbl(ctx(), any(t2), any(f)); },
-    };
+    const std::vector<std::function<Anyval*(aLambda*)>> calls = every_function_on_packets();
     struct Trap {
         const char* text;
         double numerator;  // divided by zero at the third call
