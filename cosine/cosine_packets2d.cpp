@@ -11,29 +11,12 @@
 #include "host/entry_frame.h"
 #include "host/work_memory.h"
 #include "transforms/packets.h"
+#include "transforms/work_memory.h"
 
 namespace {
 
-// The four arrays of a level's quad tree, released with it.
-struct QuadTree {
-    uint32_t* row_lengths = nullptr;
-    uint32_t* row_offsets = nullptr;
-    uint32_t* col_lengths = nullptr;
-    uint32_t* col_offsets = nullptr;
-    bool made = false;
-
-    bool make(uint32_t rows, uint32_t cols, uint32_t levels) {
-        made = make_packet_tree_2d(rows, cols, levels, &row_lengths, &row_offsets, &col_lengths,
-                                   &col_offsets);
-        return made;
-    }
-    ~QuadTree() {
-        if (made) free_packet_tree_2d(row_lengths, row_offsets, col_lengths, col_offsets);
-    }
-};
-
 // The 4^l tiles of level l, from its quad tree.
-void fill_level_rectangles(const QuadTree& tree, uint32_t level, Rectangles& out) {
+void fill_level_rectangles(const PacketTree2d& tree, uint32_t level, Rectangles& out) {
     const uint32_t side = 1u << level;
     for (uint32_t i = 0; i < side; ++i)
         for (uint32_t j = 0; j < side; ++j) {
@@ -172,7 +155,7 @@ Anyval* cpt2d_core(KivCallContext* context, aMatrix* x, aComplex* level,
     for (uint32_t l = 0; l <= levels; ++l) {
         if (user_interrupted(context)) return fail(context, ERR_INTERRUPTED, 0);
         copy_into_plane(x, W.get());
-        QuadTree tree;
+        PacketTree2d tree;
         if (!tree.make(static_cast<uint32_t>(M), static_cast<uint32_t>(N), l))
             return fail(context, ERR_OUT_OF_MEMORY, 0);
         fill_level_rectangles(tree, l, rectangles);
