@@ -73,7 +73,7 @@ const char* synthesis_step_interval(double* x, int n, int order) {
     const int half = n / 2;
     if (half < CurrentFilter::primal_lowpass_length)
         return error_message(ERR_INVALID_LEVEL);
-    const WorkBuffer<double> buffer = zeroed_step_buffer(n);
+    const WorkBuffer<double> buffer = step_buffer(n);
     if (!buffer)
         return error_message(ERR_OUT_OF_MEMORY);
     double* y = buffer.get();
@@ -81,11 +81,15 @@ const char* synthesis_step_interval(double* x, int n, int order) {
     const int K = b.rows;
     const double* s = order == 0 ? x : x + half;
     const double* d = order == 0 ? x + half : x;
+    // The left rows reach y[0 .. 3K - 2]; the interior terms are added onto
+    // them there, and the right rows onto everything last.
+    const int left_end = std::min(n, 3 * K - 1);
+    std::memset(y, 0, static_cast<size_t>(left_end) * sizeof(double));
     for (int k = 0; k < K; ++k) {
         add_scaled(s[k], b.left_low[k], y, K + 1 + 2 * k);
         add_scaled(d[k], b.left_high[k], y, K + 1 + 2 * k);
     }
-    synthesis_pass(f, s, d, K, half - K, y + f.low_start, y + f.high_start);
+    synthesis_gather(f, s, d, K, half - K, y, 0, n, left_end);
     double* last = y + n - 1;
     for (int r = K - 1; r >= 0; --r) {
         add_scaled_backwards(s[half - 1 - r], b.right_low[r], last, K + 1 + 2 * r);

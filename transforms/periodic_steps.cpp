@@ -112,21 +112,15 @@ const char* synthesis_step_periodic(double* x, int n, int order) {
     if (n < 2)
         return error_message(ERR_INVALID_LEVEL);
     const FilterPair f = dual_filters();
-    const int first = f.first();
-    const int last = f.last();
-    const WorkBuffer<double> y = zeroed_step_buffer(f.extended_length(n));
+    // The buffer of the scatter's extent, though the gather writes only its
+    // first n entries: the same requests find storage as before.
+    const WorkBuffer<double> y = step_buffer(f.extended_length(n));
     if (!y)
         return error_message(ERR_OUT_OF_MEMORY);
-    double* origin = y.get() - first;  // origin[i] is index i
     const int half = n / 2;
     const double* s = order == 0 ? x : x + half;
     const double* d = order == 0 ? x + half : x;
-    synthesis_pass(f, s, d, 0, half, origin + f.low_start, origin + f.high_start);
-    // Fold the overhang at both ends back onto the period.
-    for (int i = first; i < 0; ++i)
-        origin[wrap_index(i, n)] += origin[i];
-    for (int i = last; i >= 0; --i)
-        origin[wrap_index(i, n)] += origin[n + i];
-    std::memcpy(x, origin, static_cast<size_t>(n) * sizeof(double));
+    periodic_synthesis(f, s, d, n, y.get(), n);
+    std::memcpy(x, y.get(), static_cast<size_t>(n) * sizeof(double));
     return nullptr;
 }

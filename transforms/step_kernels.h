@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "filters/current_filter.h"
@@ -124,31 +125,238 @@ inline void analysis_pass(const FilterPair& f, const double* ext, int ns, int nd
         store_low(nd, dot(f.low, low + 2 * nd, f.low_length));
 }
 
-// The filter pass of a synthesis over k = first .. end - 1: adds s[k] times
-// the low-pass filter at low + 2k, then d[k] times the high-pass filter at
-// high + 2k.
-inline void synthesis_pass(const FilterPair& f, const double* s, const double* d, int first,
-                           int end, double* low, double* high) {
-    if (f.low_length == f.high_length) {
-        with_tap_count(f.low_length, [&](auto taps) {
-            const double* h = f.low;
-            const double* g = f.high;
-            for (int k = first; k < end; ++k) {
-                const double sk = s[k];
-                const double dk = d[k];
-                double* ys = low + 2 * k;
-                for (int i = 0; i < taps; ++i)
-                    ys[i] += sk * h[i];
-                double* yd = high + 2 * k;
-                for (int i = 0; i < taps; ++i)
-                    yd[i] += dk * g[i];
+// A synthesis adds s_k times the low-pass filter at 2k and d_k times the
+// high-pass filter at 2k into its outputs, for k in increasing order, each
+// k's low-pass term before its high-pass one. Here it gathers instead: each
+// output is one sum of the terms that reach it, taken in that same order,
+// so that it is the scatter's value to the last bit.
+
+// The coefficients k of one filter (taps at start + 2k .. start + 2k +
+// length - 1) that reach output j: [first_coefficient, last_coefficient].
+inline int64_t first_coefficient(int64_t j, int start, int length) {
+    return (j - start - length + 2) >> 1;  // ceil((j - start - length + 1) / 2)
+}
+inline int64_t last_coefficient(int64_t j, int start) { return (j - start) >> 1; }
+
+// Output j of the synthesis over the coefficients k_begin <= k < k_end,
+// added onto sum term by term. For any j; the terms are merged from the two
+// filters' ranges, so gaps between them cost nothing.
+inline double synthesis_sum(const FilterPair& f, const double* s, const double* d, int64_t j,
+                            int k_begin, int k_end, double sum) {
+    int64_t kh = std::max<int64_t>(k_begin, first_coefficient(j, f.low_start, f.low_length));
+    const int64_t h_last = std::min<int64_t>(k_end - 1, last_coefficient(j, f.low_start));
+    int64_t kg = std::max<int64_t>(k_begin, first_coefficient(j, f.high_start, f.high_length));
+    const int64_t g_last = std::min<int64_t>(k_end - 1, last_coefficient(j, f.high_start));
+    while (kh <= h_last || kg <= g_last) {
+        const bool low = kh <= h_last && (kg > g_last || kh <= kg);
+        const int64_t k = low ? kh : kg;
+        if (low) {
+            sum += s[k] * f.low[j - f.low_start - 2 * k];
+            ++kh;
+        }
+        if (kg <= g_last && kg == k) {
+            sum += d[k] * f.high[j - f.high_start - 2 * k];
+            ++kg;
+        }
+    }
+    return sum;
+}
+
+// The terms of the outputs j = 2m + p of one parity p, for every m whose
+// terms all lie inside the coefficients: coefficient m + offset + t with
+// tap taps[-2t], t < count. A run of one filter's terms before the terms of
+// both (a lead), the terms of both filters, then a run of one filter's
+// terms after them (a tail).
+struct TermRun {
+    const double* coefficients = nullptr;
+    const double* taps = nullptr;
+    int offset = 0;
+    int count = 0;
+};
+
+struct ParityTerms {
+    TermRun lead;
+    int both_offset = 0;
+    int both_count = 0;
+    const double* low_taps = nullptr;  // tap of s at t = 0, then every other one back
+    const double* high_taps = nullptr;
+    TermRun tail;
+    // The coefficient offsets that the terms reach: [lowest, highest].
+    int lowest = 0;
+    int highest = -1;
+
+    ParityTerms(const FilterPair& f, const double* s, const double* d, int p) {
+        const int h_first = static_cast<int>(first_coefficient(p, f.low_start, f.low_length));
+        const int h_last = static_cast<int>(last_coefficient(p, f.low_start));
+        const int g_first = static_cast<int>(first_coefficient(p, f.high_start, f.high_length));
+        const int g_last = static_cast<int>(last_coefficient(p, f.high_start));
+        auto run = [&](bool low, int from, int to) {
+            TermRun r;
+            r.coefficients = low ? s : d;
+            r.taps = low ? f.low + (p - f.low_start - 2 * from)
+                         : f.high + (p - f.high_start - 2 * from);
+            r.offset = from;
+            r.count = std::max(0, to - from + 1);
+            return r;
+        };
+        const bool h_empty = h_last < h_first;
+        const bool g_empty = g_last < g_first;
+        lowest = h_empty ? g_first : g_empty ? h_first : std::min(h_first, g_first);
+        highest = h_empty ? g_last : g_empty ? h_last : std::max(h_last, g_last);
+        if (h_empty || g_empty) {
+            lead = run(!h_empty, lowest, highest);
+            return;
+        }
+        const int both_first = std::max(h_first, g_first);
+        const int both_last = std::min(h_last, g_last);
+        if (both_last < both_first) {  // apart: the one that comes first, then the other
+            lead = run(h_first < g_first, lowest, std::min(h_last, g_last));
+            tail = run(h_first > g_first, std::max(h_first, g_first), highest);
+            return;
+        }
+        lead = run(h_first < g_first, lowest, both_first - 1);
+        both_offset = both_first;
+        both_count = both_last - both_first + 1;
+        low_taps = f.low + (p - f.low_start - 2 * both_first);
+        high_taps = f.high + (p - f.high_start - 2 * both_first);
+        tail = run(h_last > g_last, both_last + 1, highest);
+    }
+
+    bool both_only() const { return lead.count == 0 && tail.count == 0; }
+};
+
+// Two outputs of one parity side by side, 2m + p and 2m + 2 + p: each lane
+// does exactly the operations of the scalar sum, in its order, so a pair is
+// two scalar sums to the last bit, and traps where they would.
+using Lanes = double __attribute__((vector_size(16)));
+
+template <typename V>
+inline V load(const double* p) {
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+template <typename V>
+inline V splat(double a) {
+    if constexpr (std::is_same_v<V, double>)
+        return a;
+    else
+        return V{a, a};
+}
+
+// The sum of output 2m + p (V = double) or of outputs 2m + p and 2m + 2 + p
+// (V = Lanes) over its terms.
+template <typename V>
+inline V terms_sum(const ParityTerms& terms, const double* s, const double* d, int m) {
+    V sum = splat<V>(0.0);
+    const TermRun& lead = terms.lead;
+    for (int t = 0; t < lead.count; ++t)
+        sum += load<V>(lead.coefficients + m + lead.offset + t) * splat<V>(lead.taps[-2 * t]);
+    const double* sm = s + m + terms.both_offset;
+    const double* dm = d + m + terms.both_offset;
+    for (int t = 0; t < terms.both_count; ++t) {
+        sum += load<V>(sm + t) * splat<V>(terms.low_taps[-2 * t]);
+        sum += load<V>(dm + t) * splat<V>(terms.high_taps[-2 * t]);
+    }
+    const TermRun& tail = terms.tail;
+    for (int t = 0; t < tail.count; ++t)
+        sum += load<V>(tail.coefficients + m + tail.offset + t) * splat<V>(tail.taps[-2 * t]);
+    return sum;
+}
+
+// Stores the outputs 2m .. 2m + 3 of the even pair e and the odd pair o.
+inline void store_outputs(double* out, int m, Lanes e, Lanes o) {
+    const Lanes first{e[0], o[0]};
+    const Lanes second{e[1], o[1]};
+    std::memcpy(out + 2 * m, &first, sizeof first);
+    std::memcpy(out + 2 * m + 2, &second, sizeof second);
+}
+
+// The outputs 2m and 2m + 1 for m0 <= m < m1, every term inside the
+// coefficients: two m at a time in lanes.
+inline void gather_inner(const ParityTerms& even, const ParityTerms& odd, const double* s,
+                         const double* d, double* out, int m0, int m1) {
+    int m = m0;
+    if (even.both_only() && odd.both_only() && even.both_count == odd.both_count) {
+        // Both filters over the same terms (orthonormal filters and the like):
+        // a tap count known at compile time and the taps splat beforehand.
+        with_tap_count(even.both_count, [&](auto count) {
+            if constexpr (!std::is_same_v<decltype(count), int>) {
+                Lanes he[count], ge[count], ho[count], go[count];
+                for (int t = 0; t < count; ++t) {
+                    he[t] = splat<Lanes>(even.low_taps[-2 * t]);
+                    ge[t] = splat<Lanes>(even.high_taps[-2 * t]);
+                    ho[t] = splat<Lanes>(odd.low_taps[-2 * t]);
+                    go[t] = splat<Lanes>(odd.high_taps[-2 * t]);
+                }
+                const double* se = s + even.both_offset;
+                const double* de = d + even.both_offset;
+                const double* so = s + odd.both_offset;
+                const double* dd = d + odd.both_offset;
+                for (; m + 2 <= m1; m += 2) {
+                    Lanes e = splat<Lanes>(0.0);
+                    Lanes o = splat<Lanes>(0.0);
+                    for (int t = 0; t < count; ++t) {
+                        e += load<Lanes>(se + m + t) * he[t];
+                        e += load<Lanes>(de + m + t) * ge[t];
+                        o += load<Lanes>(so + m + t) * ho[t];
+                        o += load<Lanes>(dd + m + t) * go[t];
+                    }
+                    store_outputs(out, m, e, o);
+                }
             }
         });
-    } else {
-        for (int k = first; k < end; ++k) {
-            add_scaled(s[k], f.low, low + 2 * k, f.low_length);
-            add_scaled(d[k], f.high, high + 2 * k, f.high_length);
-        }
+    }
+    for (; m + 2 <= m1; m += 2)
+        store_outputs(out, m, terms_sum<Lanes>(even, s, d, m), terms_sum<Lanes>(odd, s, d, m));
+    for (; m < m1; ++m) {
+        out[2 * m] = terms_sum<double>(even, s, d, m);
+        out[2 * m + 1] = terms_sum<double>(odd, s, d, m);
+    }
+}
+
+// Outputs out[j], j_begin <= j < j_end, of the synthesis over the
+// coefficients k_begin <= k < k_end; outputs j < accumulate_end are added
+// onto what out[j] holds, the others start from 0.0.
+inline void synthesis_gather(const FilterPair& f, const double* s, const double* d, int k_begin,
+                             int k_end, double* out, int j_begin, int j_end, int accumulate_end) {
+    const ParityTerms even(f, s, d, 0);
+    const ParityTerms odd(f, s, d, 1);
+    // The m whose outputs 2m and 2m + 1 both have all their terms inside.
+    const int64_t m_first = std::max<int64_t>(
+        {int64_t{k_begin} - even.lowest, int64_t{k_begin} - odd.lowest,
+         (int64_t{std::max(j_begin, accumulate_end)} + 1) >> 1});
+    const int64_t m_end = std::min<int64_t>({int64_t{k_end} - even.highest,
+                                             int64_t{k_end} - odd.highest, int64_t{j_end} >> 1});
+    const bool inner = m_first < m_end;
+    const int m0 = inner ? static_cast<int>(m_first) : 0;
+    const int m1 = inner ? static_cast<int>(m_end) : 0;
+    const int inner_begin = inner ? 2 * m0 : j_begin;
+    const int inner_end = inner ? 2 * m1 : j_begin;
+    for (int j = j_begin; j < inner_begin; ++j)
+        out[j] = synthesis_sum(f, s, d, j, k_begin, k_end, j < accumulate_end ? out[j] : 0.0);
+    gather_inner(even, odd, s, d, out, m0, m1);
+    for (int j = inner_end; j < j_end; ++j)
+        out[j] = synthesis_sum(f, s, d, j, k_begin, k_end, j < accumulate_end ? out[j] : 0.0);
+}
+
+// The periodic synthesis of s and d (half coefficients each, period n =
+// 2 half): its first `outputs` samples into out. The terms that fall
+// beyond either end are folded back as the Part's overhang is: those before
+// 0 in increasing index, then those from n on in decreasing index.
+inline void periodic_synthesis(const FilterPair& f, const double* s, const double* d, int n,
+                               double* out, int outputs) {
+    const int half = n / 2;
+    synthesis_gather(f, s, d, 0, half, out, 0, outputs, 0);
+    for (int i = f.first(); i < 0; ++i) {
+        const int target = wrap_index(i, n);
+        if (target < outputs)
+            out[target] += synthesis_sum(f, s, d, i, 0, half, 0.0);
+    }
+    for (int i = f.last(); i >= 0; --i) {
+        const int target = wrap_index(i, n);
+        if (target < outputs)
+            out[target] += synthesis_sum(f, s, d, int64_t{n} + i, 0, half, 0.0);
     }
 }
 

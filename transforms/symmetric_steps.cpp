@@ -95,8 +95,16 @@ const char* synthesis_step_symmetric(double* x, int n, int order) {
     if (symmetric_extend(x, n, &extended, &length, order) != 0)
         return error_message(ERR_OUT_OF_MEMORY);
     const WorkBuffer<double> v(extended);
-    if (const char* text = synthesis_step_periodic(v.get(), length, order))
-        return text;
-    std::memcpy(x, v.get(), static_cast<size_t>(n) * sizeof(double));
+    // The periodic synthesis of the extension, of which only the first n
+    // samples are kept and so computed; its buffer as the periodic step's.
+    const FilterPair f = dual_filters();
+    const WorkBuffer<double> y = step_buffer(f.extended_length(length));
+    if (!y)
+        return error_message(ERR_OUT_OF_MEMORY);
+    const int half = length / 2;
+    const double* s = order == 0 ? v.get() : v.get() + half;
+    const double* d = order == 0 ? v.get() + half : v.get();
+    periodic_synthesis(f, s, d, length, y.get(), n);
+    std::memcpy(x, y.get(), static_cast<size_t>(n) * sizeof(double));
     return nullptr;
 }
