@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kRepetitions = 7;
+constexpr int kRepetitions = 11;
 
 double elapsed_ns(const std::function<void()>& run) {
     const auto start = std::chrono::steady_clock::now();

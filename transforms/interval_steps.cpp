@@ -56,10 +56,15 @@ const char* analysis_step_interval(double* x, int n, int order) {
         out.low[k] = dot(b.left_low[k], w, K + 1 + 2 * k);
         out.high[k] = dot(b.left_high[k], w, K + 1 + 2 * k);
     }
-    for (int k = K; k < half - K; ++k) {
-        out.low[k] = dot(f.low, w + 2 * k + f.low_start, f.low_length);
-        out.high[k] = dot(f.high, w + 2 * k + f.high_start, f.high_length);
-    }
+    // The interior is the periodic filter pass over w from k = K on: its
+    // extension starts at index f.first() of coefficient K.
+    analysis_pass(
+        f, w + 2 * K + f.first(), half - 2 * K, half - 2 * K,
+        [&](int k, double s, double d) {
+            out.low[K + k] = s;
+            out.high[K + k] = d;
+        },
+        [](int, double) {});
     const double* last = w + n - 1;
     for (int r = 0; r < K; ++r) {
         out.low[half - 1 - r] = dot_backwards(b.right_low[r], last, K + 1 + 2 * r);
@@ -89,7 +94,7 @@ const char* synthesis_step_interval(double* x, int n, int order) {
         add_scaled(s[k], b.left_low[k], y, K + 1 + 2 * k);
         add_scaled(d[k], b.left_high[k], y, K + 1 + 2 * k);
     }
-    synthesis_gather(f, s, d, K, half - K, y, 0, n, left_end);
+    synthesis_gather(SynthesisTerms(f, s, d), s, d, K, half - K, y, 0, n, left_end);
     double* last = y + n - 1;
     for (int r = K - 1; r >= 0; --r) {
         add_scaled_backwards(s[half - 1 - r], b.right_low[r], last, K + 1 + 2 * r);

@@ -69,6 +69,25 @@ inline void add_scaled(double a, const double* taps, double* y, int length) {
         y[i] += a * taps[i];
 }
 
+// Two sums side by side in SSE2 lanes: each lane does exactly the
+// operations of the scalar sum, in its order, so a pair is two scalar sums
+// to the last bit, and traps where they would.
+using Lanes = double __attribute__((vector_size(16)));
+
+template <typename V>
+inline V load(const double* p) {
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+template <typename V>
+inline V splat(double a) {
+    if constexpr (std::is_same_v<V, double>)
+        return a;
+    else
+        return V{a, a};
+}
+
 // Calls body(count) with the tap count as a compile-time constant for the
 // lengths of the built-in families, so that their inner loops unroll, and
 // as a plain int otherwise.
@@ -99,12 +118,33 @@ inline void analysis_pass(const FilterPair& f, const double* ext, int ns, int nd
                           StoreLow store_low) {
     const double* low = ext + (f.low_start - f.first());
     const double* high = ext + (f.high_start - f.first());
+    int k = 0;
     if (f.low_length == f.high_length) {
-        // Both sums in one loop: two independent chains over the same taps.
+        // Both sums in one loop: two independent chains over the same taps,
+        // for k and k + 1 side by side in lanes (each lane the scalar sum).
         with_tap_count(f.low_length, [&](auto taps) {
+            if constexpr (!std::is_same_v<decltype(taps), int>) {
+                Lanes h[taps], g[taps];
+                for (int i = 0; i < taps; ++i) {
+                    h[i] = splat<Lanes>(f.low[i]);
+                    g[i] = splat<Lanes>(f.high[i]);
+                }
+                for (; k + 2 <= nd; k += 2) {
+                    const double* xs = low + 2 * k;
+                    const double* xd = high + 2 * k;
+                    Lanes s = splat<Lanes>(0.0);
+                    Lanes d = splat<Lanes>(0.0);
+                    for (int i = 0; i < taps; ++i) {
+                        s += h[i] * Lanes{xs[i], xs[i + 2]};
+                        d += g[i] * Lanes{xd[i], xd[i + 2]};
+                    }
+                    store(k, s[0], d[0]);
+                    store(k + 1, s[1], d[1]);
+                }
+            }
             const double* h = f.low;
             const double* g = f.high;
-            for (int k = 0; k < nd; ++k) {
+            for (; k < nd; ++k) {
                 const double* xs = low + 2 * k;
                 const double* xd = high + 2 * k;
                 double s = 0.0;
@@ -117,7 +157,7 @@ inline void analysis_pass(const FilterPair& f, const double* ext, int ns, int nd
             }
         });
     } else {
-        for (int k = 0; k < nd; ++k)
+        for (; k < nd; ++k)
             store(k, dot(f.low, low + 2 * k, f.low_length),
                   dot(f.high, high + 2 * k, f.high_length));
     }
@@ -137,30 +177,6 @@ inline int64_t first_coefficient(int64_t j, int start, int length) {
     return (j - start - length + 2) >> 1;  // ceil((j - start - length + 1) / 2)
 }
 inline int64_t last_coefficient(int64_t j, int start) { return (j - start) >> 1; }
-
-// Output j of the synthesis over the coefficients k_begin <= k < k_end,
-// added onto sum term by term. For any j; the terms are merged from the two
-// filters' ranges, so gaps between them cost nothing.
-inline double synthesis_sum(const FilterPair& f, const double* s, const double* d, int64_t j,
-                            int k_begin, int k_end, double sum) {
-    int64_t kh = std::max<int64_t>(k_begin, first_coefficient(j, f.low_start, f.low_length));
-    const int64_t h_last = std::min<int64_t>(k_end - 1, last_coefficient(j, f.low_start));
-    int64_t kg = std::max<int64_t>(k_begin, first_coefficient(j, f.high_start, f.high_length));
-    const int64_t g_last = std::min<int64_t>(k_end - 1, last_coefficient(j, f.high_start));
-    while (kh <= h_last || kg <= g_last) {
-        const bool low = kh <= h_last && (kg > g_last || kh <= kg);
-        const int64_t k = low ? kh : kg;
-        if (low) {
-            sum += s[k] * f.low[j - f.low_start - 2 * k];
-            ++kh;
-        }
-        if (kg <= g_last && kg == k) {
-            sum += d[k] * f.high[j - f.high_start - 2 * k];
-            ++kg;
-        }
-    }
-    return sum;
-}
 
 // The terms of the outputs j = 2m + p of one parity p, for every m whose
 // terms all lie inside the coefficients: coefficient m + offset + t with
@@ -225,25 +241,6 @@ struct ParityTerms {
     bool both_only() const { return lead.count == 0 && tail.count == 0; }
 };
 
-// Two outputs of one parity side by side, 2m + p and 2m + 2 + p: each lane
-// does exactly the operations of the scalar sum, in its order, so a pair is
-// two scalar sums to the last bit, and traps where they would.
-using Lanes = double __attribute__((vector_size(16)));
-
-template <typename V>
-inline V load(const double* p) {
-    V v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-template <typename V>
-inline V splat(double a) {
-    if constexpr (std::is_same_v<V, double>)
-        return a;
-    else
-        return V{a, a};
-}
-
 // The sum of output 2m + p (V = double) or of outputs 2m + p and 2m + 2 + p
 // (V = Lanes) over its terms.
 template <typename V>
@@ -263,6 +260,49 @@ inline V terms_sum(const ParityTerms& terms, const double* s, const double* d, i
         sum += load<V>(tail.coefficients + m + tail.offset + t) * splat<V>(tail.taps[-2 * t]);
     return sum;
 }
+
+// The same for output 2m + p of any m, over the coefficients k_begin <= k <
+// k_end only, added onto sum: each run clipped to them keeps its order.
+inline double clipped_sum(const ParityTerms& terms, const double* s, const double* d, int64_t m,
+                          int k_begin, int k_end, double sum) {
+    // The t whose coefficient m + offset + t lies inside: [*t0, *t1).
+    auto inside = [&](int offset, int count, int* t0, int* t1) {
+        const int64_t k0 = m + offset;
+        *t0 = static_cast<int>(std::clamp<int64_t>(k_begin - k0, 0, count));
+        *t1 = static_cast<int>(std::clamp<int64_t>(k_end - k0, *t0, count));
+        return k0;
+    };
+    int t0, t1;
+    const TermRun& lead = terms.lead;
+    int64_t k0 = inside(lead.offset, lead.count, &t0, &t1);
+    for (int t = t0; t < t1; ++t)
+        sum += lead.coefficients[k0 + t] * lead.taps[-2 * t];
+    k0 = inside(terms.both_offset, terms.both_count, &t0, &t1);
+    for (int t = t0; t < t1; ++t) {
+        sum += s[k0 + t] * terms.low_taps[-2 * t];
+        sum += d[k0 + t] * terms.high_taps[-2 * t];
+    }
+    const TermRun& tail = terms.tail;
+    k0 = inside(tail.offset, tail.count, &t0, &t1);
+    for (int t = t0; t < t1; ++t)
+        sum += tail.coefficients[k0 + t] * tail.taps[-2 * t];
+    return sum;
+}
+
+// The terms of both parities.
+struct SynthesisTerms {
+    ParityTerms even;
+    ParityTerms odd;
+    SynthesisTerms(const FilterPair& f, const double* s, const double* d)
+        : even(f, s, d, 0), odd(f, s, d, 1) {}
+
+    // Output j (any index) over the coefficients k_begin <= k < k_end,
+    // added onto sum.
+    double at(const double* s, const double* d, int64_t j, int k_begin, int k_end,
+              double sum) const {
+        return clipped_sum(j & 1 ? odd : even, s, d, j >> 1, k_begin, k_end, sum);
+    }
+};
 
 // Stores the outputs 2m .. 2m + 3 of the even pair e and the odd pair o.
 inline void store_outputs(double* out, int m, Lanes e, Lanes o) {
@@ -318,10 +358,11 @@ inline void gather_inner(const ParityTerms& even, const ParityTerms& odd, const 
 // Outputs out[j], j_begin <= j < j_end, of the synthesis over the
 // coefficients k_begin <= k < k_end; outputs j < accumulate_end are added
 // onto what out[j] holds, the others start from 0.0.
-inline void synthesis_gather(const FilterPair& f, const double* s, const double* d, int k_begin,
-                             int k_end, double* out, int j_begin, int j_end, int accumulate_end) {
-    const ParityTerms even(f, s, d, 0);
-    const ParityTerms odd(f, s, d, 1);
+inline void synthesis_gather(const SynthesisTerms& terms, const double* s, const double* d,
+                             int k_begin, int k_end, double* out, int j_begin, int j_end,
+                             int accumulate_end) {
+    const ParityTerms& even = terms.even;
+    const ParityTerms& odd = terms.odd;
     // The m whose outputs 2m and 2m + 1 both have all their terms inside.
     const int64_t m_first = std::max<int64_t>(
         {int64_t{k_begin} - even.lowest, int64_t{k_begin} - odd.lowest,
@@ -334,10 +375,10 @@ inline void synthesis_gather(const FilterPair& f, const double* s, const double*
     const int inner_begin = inner ? 2 * m0 : j_begin;
     const int inner_end = inner ? 2 * m1 : j_begin;
     for (int j = j_begin; j < inner_begin; ++j)
-        out[j] = synthesis_sum(f, s, d, j, k_begin, k_end, j < accumulate_end ? out[j] : 0.0);
+        out[j] = terms.at(s, d, j, k_begin, k_end, j < accumulate_end ? out[j] : 0.0);
     gather_inner(even, odd, s, d, out, m0, m1);
     for (int j = inner_end; j < j_end; ++j)
-        out[j] = synthesis_sum(f, s, d, j, k_begin, k_end, j < accumulate_end ? out[j] : 0.0);
+        out[j] = terms.at(s, d, j, k_begin, k_end, j < accumulate_end ? out[j] : 0.0);
 }
 
 // The periodic synthesis of s and d (half coefficients each, period n =
@@ -347,16 +388,17 @@ inline void synthesis_gather(const FilterPair& f, const double* s, const double*
 inline void periodic_synthesis(const FilterPair& f, const double* s, const double* d, int n,
                                double* out, int outputs) {
     const int half = n / 2;
-    synthesis_gather(f, s, d, 0, half, out, 0, outputs, 0);
+    const SynthesisTerms terms(f, s, d);
+    synthesis_gather(terms, s, d, 0, half, out, 0, outputs, 0);
     for (int i = f.first(); i < 0; ++i) {
         const int target = wrap_index(i, n);
         if (target < outputs)
-            out[target] += synthesis_sum(f, s, d, i, 0, half, 0.0);
+            out[target] += terms.at(s, d, i, 0, half, 0.0);
     }
     for (int i = f.last(); i >= 0; --i) {
         const int target = wrap_index(i, n);
         if (target < outputs)
-            out[target] += synthesis_sum(f, s, d, int64_t{n} + i, 0, half, 0.0);
+            out[target] += terms.at(s, d, int64_t{n} + i, 0, half, 0.0);
     }
 }
 

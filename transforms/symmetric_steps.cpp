@@ -96,15 +96,14 @@ const char* synthesis_step_symmetric(double* x, int n, int order) {
         return error_message(ERR_OUT_OF_MEMORY);
     const WorkBuffer<double> v(extended);
     // The periodic synthesis of the extension, of which only the first n
-    // samples are kept and so computed; its buffer as the periodic step's.
+    // samples are kept, and so computed, straight into x: v holds the
+    // coefficients. Its extent is refused as the periodic step's buffer is.
     const FilterPair f = dual_filters();
-    const WorkBuffer<double> y = step_buffer(f.extended_length(length));
-    if (!y)
+    if (f.extended_length(length) > kMaxWorkDoubles)
         return error_message(ERR_OUT_OF_MEMORY);
     const int half = length / 2;
     const double* s = order == 0 ? v.get() : v.get() + half;
     const double* d = order == 0 ? v.get() + half : v.get();
-    periodic_synthesis(f, s, d, length, y.get(), n);
-    std::memcpy(x, y.get(), static_cast<size_t>(n) * sizeof(double));
+    periodic_synthesis(f, s, d, length, x, n);
     return nullptr;
 }
