@@ -120,7 +120,7 @@ const char* synthesis_step_periodic(double* x, int n, int order) {
     const int half = n / 2;
     const double* s = order == 0 ? x : x + half;
     const double* d = order == 0 ? x + half : x;
-    periodic_synthesis(f, s, d, n, y.get(), n);
+    periodic_synthesis(f, SynthesisTerms(f, s, d), s, d, n, y.get(), n);
     std::memcpy(x, y.get(), static_cast<size_t>(n) * sizeof(double));
     return nullptr;
 }

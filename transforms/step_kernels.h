@@ -157,6 +157,18 @@ inline void analysis_pass(const FilterPair& f, const double* ext, int ns, int nd
             }
         });
     } else {
+        for (; k + 2 <= nd; k += 2) {
+            const double* xs = low + 2 * k;
+            const double* xd = high + 2 * k;
+            Lanes s = splat<Lanes>(0.0);
+            for (int i = 0; i < f.low_length; ++i)
+                s += splat<Lanes>(f.low[i]) * Lanes{xs[i], xs[i + 2]};
+            Lanes d = splat<Lanes>(0.0);
+            for (int i = 0; i < f.high_length; ++i)
+                d += splat<Lanes>(f.high[i]) * Lanes{xd[i], xd[i + 2]};
+            store(k, s[0], d[0]);
+            store(k + 1, s[1], d[1]);
+        }
         for (; k < nd; ++k)
             store(k, dot(f.low, low + 2 * k, f.low_length),
                   dot(f.high, high + 2 * k, f.high_length));
@@ -263,29 +275,24 @@ inline V terms_sum(const ParityTerms& terms, const double* s, const double* d, i
 
 // The same for output 2m + p of any m, over the coefficients k_begin <= k <
 // k_end only, added onto sum: each run clipped to them keeps its order.
-inline double clipped_sum(const ParityTerms& terms, const double* s, const double* d, int64_t m,
+inline double clipped_sum(const ParityTerms& terms, const double* s, const double* d, int m,
                           int k_begin, int k_end, double sum) {
-    // The t whose coefficient m + offset + t lies inside: [*t0, *t1).
-    auto inside = [&](int offset, int count, int* t0, int* t1) {
-        const int64_t k0 = m + offset;
-        *t0 = static_cast<int>(std::clamp<int64_t>(k_begin - k0, 0, count));
-        *t1 = static_cast<int>(std::clamp<int64_t>(k_end - k0, *t0, count));
-        return k0;
+    // The offsets r of the coefficients m + r inside: lo <= r < hi.
+    const int lo = k_begin - m;
+    const int hi = k_end - m;
+    auto run = [&](const TermRun& r) {
+        const int t1 = std::min(r.count, hi - r.offset);
+        for (int t = std::max(0, lo - r.offset); t < t1; ++t)
+            sum += r.coefficients[m + r.offset + t] * r.taps[-2 * t];
     };
-    int t0, t1;
-    const TermRun& lead = terms.lead;
-    int64_t k0 = inside(lead.offset, lead.count, &t0, &t1);
-    for (int t = t0; t < t1; ++t)
-        sum += lead.coefficients[k0 + t] * lead.taps[-2 * t];
-    k0 = inside(terms.both_offset, terms.both_count, &t0, &t1);
-    for (int t = t0; t < t1; ++t) {
+    run(terms.lead);
+    const int t1 = std::min(terms.both_count, hi - terms.both_offset);
+    const int k0 = m + terms.both_offset;
+    for (int t = std::max(0, lo - terms.both_offset); t < t1; ++t) {
         sum += s[k0 + t] * terms.low_taps[-2 * t];
         sum += d[k0 + t] * terms.high_taps[-2 * t];
     }
-    const TermRun& tail = terms.tail;
-    k0 = inside(tail.offset, tail.count, &t0, &t1);
-    for (int t = t0; t < t1; ++t)
-        sum += tail.coefficients[k0 + t] * tail.taps[-2 * t];
+    run(terms.tail);
     return sum;
 }
 
@@ -296,11 +303,44 @@ struct SynthesisTerms {
     SynthesisTerms(const FilterPair& f, const double* s, const double* d)
         : even(f, s, d, 0), odd(f, s, d, 1) {}
 
-    // Output j (any index) over the coefficients k_begin <= k < k_end,
-    // added onto sum.
-    double at(const double* s, const double* d, int64_t j, int k_begin, int k_end,
+    // Output j (any index of the extension) over the coefficients k_begin
+    // <= k < k_end, added onto sum.
+    double at(const double* s, const double* d, int j, int k_begin, int k_end,
               double sum) const {
         return clipped_sum(j & 1 ? odd : even, s, d, j >> 1, k_begin, k_end, sum);
+    }
+};
+
+// The terms of one parity as one list in their order: coefficient
+// coefficients[t] + m with the tap taps[t] (splat). False when there are
+// more terms than it holds.
+struct FlatTerms {
+    static constexpr int kCapacity = 64;
+    const double* coefficients[kCapacity];
+    Lanes taps[kCapacity];
+    int count = 0;
+
+    bool make(const ParityTerms& terms, const double* s, const double* d) {
+        if (terms.lead.count + 2 * terms.both_count + terms.tail.count > kCapacity)
+            return false;
+        auto add_run = [&](const TermRun& run) {
+            for (int t = 0; t < run.count; ++t)
+                add(run.coefficients + run.offset + t, run.taps[-2 * t]);
+        };
+        add_run(terms.lead);
+        for (int t = 0; t < terms.both_count; ++t) {
+            add(s + terms.both_offset + t, terms.low_taps[-2 * t]);
+            add(d + terms.both_offset + t, terms.high_taps[-2 * t]);
+        }
+        add_run(terms.tail);
+        return true;
+    }
+
+private:
+    void add(const double* coefficient, double tap) {
+        coefficients[count] = coefficient;
+        taps[count] = splat<Lanes>(tap);
+        ++count;
     }
 };
 
@@ -347,11 +387,31 @@ inline void gather_inner(const ParityTerms& even, const ParityTerms& odd, const 
             }
         });
     }
-    for (; m + 2 <= m1; m += 2)
-        store_outputs(out, m, terms_sum<Lanes>(even, s, d, m), terms_sum<Lanes>(odd, s, d, m));
-    for (; m < m1; ++m) {
-        out[2 * m] = terms_sum<double>(even, s, d, m);
-        out[2 * m + 1] = terms_sum<double>(odd, s, d, m);
+    // Any other terms: one parity at a time, its terms flattened into one
+    // list in their order, four outputs (two pairs of lanes) per step.
+    const ParityTerms* parities[2] = {&even, &odd};
+    for (int p = 0; p < 2; ++p) {
+        const ParityTerms& terms = *parities[p];
+        int k = m;
+        FlatTerms flat;
+        if (flat.make(terms, s, d)) {
+            with_tap_count(flat.count, [&](auto count) {
+                for (; k + 4 <= m1; k += 4) {
+                    Lanes a = splat<Lanes>(0.0);
+                    Lanes b = splat<Lanes>(0.0);
+                    for (int t = 0; t < count; ++t) {
+                        a += load<Lanes>(flat.coefficients[t] + k) * flat.taps[t];
+                        b += load<Lanes>(flat.coefficients[t] + k + 2) * flat.taps[t];
+                    }
+                    out[2 * k + p] = a[0];
+                    out[2 * k + 2 + p] = a[1];
+                    out[2 * k + 4 + p] = b[0];
+                    out[2 * k + 6 + p] = b[1];
+                }
+            });
+        }
+        for (; k < m1; ++k)
+            out[2 * k + p] = terms_sum<double>(terms, s, d, k);
     }
 }
 
@@ -385,20 +445,19 @@ inline void synthesis_gather(const SynthesisTerms& terms, const double* s, const
 // 2 half): its first `outputs` samples into out. The terms that fall
 // beyond either end are folded back as the Part's overhang is: those before
 // 0 in increasing index, then those from n on in decreasing index.
-inline void periodic_synthesis(const FilterPair& f, const double* s, const double* d, int n,
-                               double* out, int outputs) {
+inline void periodic_synthesis(const FilterPair& f, const SynthesisTerms& terms, const double* s,
+                               const double* d, int n, double* out, int outputs) {
     const int half = n / 2;
-    const SynthesisTerms terms(f, s, d);
     synthesis_gather(terms, s, d, 0, half, out, 0, outputs, 0);
     for (int i = f.first(); i < 0; ++i) {
-        const int target = wrap_index(i, n);
+        const int target = i >= -n ? i + n : wrap_index(i, n);
         if (target < outputs)
             out[target] += terms.at(s, d, i, 0, half, 0.0);
     }
     for (int i = f.last(); i >= 0; --i) {
-        const int target = wrap_index(i, n);
+        const int target = i < n ? i : wrap_index(i, n);
         if (target < outputs)
-            out[target] += terms.at(s, d, int64_t{n} + i, 0, half, 0.0);
+            out[target] += terms.at(s, d, n + i, 0, half, 0.0);
     }
 }
 
