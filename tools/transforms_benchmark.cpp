@@ -121,8 +121,8 @@ std::vector<GroupFigures> measure_group(const std::vector<std::function<void()>>
     }
     std::vector<GroupFigures> figures;
     for (size_t i = 0; i < n; ++i)
-        figures.push_back({median(ns[i]), median(floors), median(to_floor[i]), median(to_forward[i]),
-                           median(to_dwt[i])});
+        figures.push_back({median(ns[i]), median(floors), median(to_floor[i]),
+                           median(to_forward[i]), median(to_dwt[i])});
     return figures;
 }
 

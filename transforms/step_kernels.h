@@ -1,6 +1,8 @@
 // Internals of the one-level steps: the current filter's taps as one side's
 // filter pair, the index range of an extended work buffer, and the inner
-// loops (dot products and scaled adds over consecutive entries).
+// loops: the analysis pass (dot products over consecutive entries) and the
+// synthesis gather, both two sums at a time in SSE2 lanes, each sum in the
+// order of its scalar form.
 #pragma once
 
 #include <algorithm>
@@ -442,9 +444,10 @@ inline void synthesis_gather(const SynthesisTerms& terms, const double* s, const
 }
 
 // The periodic synthesis of s and d (half coefficients each, period n =
-// 2 half): its first `outputs` samples into out. The terms that fall
-// beyond either end are folded back as the Part's overhang is: those before
-// 0 in increasing index, then those from n on in decreasing index.
+// 2 half): its first `outputs` samples into out. The sums of the terms that
+// fall beyond either end (the scatter's overhang) are folded back as the
+// scatter folds them: those before 0 in increasing index, then those from n
+// on in decreasing index, each added onto the finished sum of its target.
 inline void periodic_synthesis(const FilterPair& f, const SynthesisTerms& terms, const double* s,
                                const double* d, int n, double* out, int outputs) {
     const int half = n / 2;
@@ -476,7 +479,4 @@ constexpr int64_t kMaxWorkDoubles = INT32_MAX / sizeof(double);
 
 inline WorkBuffer<double> step_buffer(int64_t count) {
     return count > kMaxWorkDoubles ? WorkBuffer<double>() : work_buffer<double>(count);
-}
-inline WorkBuffer<double> zeroed_step_buffer(int64_t count) {
-    return count > kMaxWorkDoubles ? WorkBuffer<double>() : zeroed_work_buffer<double>(count);
 }

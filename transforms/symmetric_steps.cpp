@@ -32,10 +32,12 @@ void fill_extension(const double* x, int n, int order, bool whole_sample, double
     const bool odd = n % 2 != 0;
     double* low = order == 0 ? v : v + half;
     double* high = order == 0 ? v + half : v;
-    if (from < ns)
-        std::memcpy(low + from, s + from, static_cast<size_t>(std::min(to, ns) - from) * sizeof(double));
-    if (from < nd)
-        std::memcpy(high + from, d + from, static_cast<size_t>(std::min(to, nd) - from) * sizeof(double));
+    auto copy = [&](double* out, const double* in, int end) {
+        if (from < end)
+            std::memcpy(out + from, in + from, static_cast<size_t>(end - from) * sizeof(double));
+    };
+    copy(low, s, std::min(to, ns));
+    copy(high, d, std::min(to, nd));
     // Low half: s_(h-1) down to s_1 (whole-sample) or s_0 (half-sample).
     for (int q = std::max(from, ns); q < to; ++q)
         low[q] = 1.0 * s[h - 1 - (q - ns)];
@@ -112,8 +114,8 @@ const char* synthesis_step_symmetric(double* x, int n, int order) {
     const int highest = std::max(terms.even.highest, terms.odd.highest);
     // Outputs j < n take coefficients up to (n - 1)/2 + highest; the
     // overhang beyond the period folds in from half + lowest on.
-    const int head = static_cast<int>(std::clamp<int64_t>(int64_t{(n - 1) / 2} + highest + 1, 0, half));
-    const int tail = static_cast<int>(std::clamp<int64_t>(int64_t{half} + lowest, head, half));
+    const int head = std::clamp((n - 1) / 2 + highest + 1, 0, half);
+    const int tail = std::clamp(half + lowest, head, half);
     fill_extension(x, n, order, whole_sample, v.get(), 0, head);
     fill_extension(x, n, order, whole_sample, v.get(), tail, half);
     periodic_synthesis(f, terms, s, d, length, x, n);

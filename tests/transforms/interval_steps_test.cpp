@@ -88,7 +88,8 @@ std::vector<double> reference_interval_synthesis(const std::vector<double>& x, i
     }
     for (int k = K; k < half - K; ++k) {
         for (int i = 0; i < CurrentFilter::dual_lowpass_length; ++i)
-            y[CurrentFilter::dual_lowpass_start + 2 * k + i] += s[k] * CurrentFilter::dual_lowpass[i];
+            y[CurrentFilter::dual_lowpass_start + 2 * k + i] +=
+                s[k] * CurrentFilter::dual_lowpass[i];
         for (int i = 0; i < CurrentFilter::primal_lowpass_length; ++i)
             y[CurrentFilter::dual_highpass_start + 2 * k + i] +=
                 d[k] * CurrentFilter::dual_highpass[i];
