@@ -39,19 +39,14 @@ void add_scaled_backwards(double a, const double* taps, double* last, int length
 
 }  // namespace
 
-const char* analysis_step_interval(double* x, int n, int order) {
+const char* analysis_step_interval_into(const double* w, double* y, int n, int order) {
     const FilterPair f = primal_filters();
     const int half = n / 2;
     if (half < f.low_length)
         return error_message(ERR_INVALID_LEVEL);
-    const WorkBuffer<double> buffer = step_buffer(n);
-    if (!buffer)
-        return error_message(ERR_OUT_OF_MEMORY);
-    const double* w = buffer.get();
-    std::memcpy(buffer.get(), x, static_cast<size_t>(n) * sizeof(double));
     const BoundaryFilters b = boundary_filters();
     const int K = b.rows;
-    const HalvesOut out(x, half, half, order);
+    const HalvesOut out(y, half, half, order);
     for (int k = 0; k < K; ++k) {
         out.low[k] = dot(b.left_low[k], w, K + 1 + 2 * k);
         out.high[k] = dot(b.left_high[k], w, K + 1 + 2 * k);
@@ -73,15 +68,21 @@ const char* analysis_step_interval(double* x, int n, int order) {
     return nullptr;
 }
 
-const char* synthesis_step_interval(double* x, int n, int order) {
+const char* analysis_step_interval(double* x, int n, int order) {
+    if (n / 2 < CurrentFilter::primal_lowpass_length)
+        return error_message(ERR_INVALID_LEVEL);
+    const WorkBuffer<double> w = step_buffer(n);
+    if (!w)
+        return error_message(ERR_OUT_OF_MEMORY);
+    std::memcpy(w.get(), x, static_cast<size_t>(n) * sizeof(double));
+    return analysis_step_interval_into(w.get(), x, n, order);
+}
+
+const char* synthesis_step_interval_into(const double* x, double* y, int n, int order) {
     const FilterPair f = dual_filters();
     const int half = n / 2;
     if (half < CurrentFilter::primal_lowpass_length)
         return error_message(ERR_INVALID_LEVEL);
-    const WorkBuffer<double> buffer = step_buffer(n);
-    if (!buffer)
-        return error_message(ERR_OUT_OF_MEMORY);
-    double* y = buffer.get();
     const BoundaryFilters b = boundary_filters();
     const int K = b.rows;
     const double* s = order == 0 ? x : x + half;
@@ -100,6 +101,17 @@ const char* synthesis_step_interval(double* x, int n, int order) {
         add_scaled_backwards(s[half - 1 - r], b.right_low[r], last, K + 1 + 2 * r);
         add_scaled_backwards(d[half - 1 - r], b.right_high[r], last, K + 1 + 2 * r);
     }
-    std::memcpy(x, y, static_cast<size_t>(n) * sizeof(double));
+    return nullptr;
+}
+
+const char* synthesis_step_interval(double* x, int n, int order) {
+    if (n / 2 < CurrentFilter::primal_lowpass_length)
+        return error_message(ERR_INVALID_LEVEL);
+    const WorkBuffer<double> y = step_buffer(n);
+    if (!y)
+        return error_message(ERR_OUT_OF_MEMORY);
+    if (const char* text = synthesis_step_interval_into(x, y.get(), n, order))
+        return text;
+    std::memcpy(x, y.get(), static_cast<size_t>(n) * sizeof(double));
     return nullptr;
 }

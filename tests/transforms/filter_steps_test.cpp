@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
+#include "filters/filter_registries.h"
 #include "installed_taps.h"
 
 namespace {
@@ -295,6 +297,48 @@ TEST(FilterSteps, SymmetricExtendFollowsTheTable) {
         std::vector<double> got(out, out + length);
         std::free(out);
         expect_near(got, c.expected, 0.0, "extension");
+    }
+}
+
+// The out-of-place forms write what the steps in place leave in x, or
+// answer their texts.
+TEST(FilterSteps, OutOfPlaceFormsEqualTheStepsInPlace) {
+    using InPlace = const char* (*)(double*, int, int);
+    using Into = const char* (*)(const double*, double*, int, int);
+    struct Case {
+        const char* what;
+        Wavelet* filter;
+        InPlace in_place;
+        Into into;
+    };
+    const Case cases[] = {
+        {"periodic synthesis", daublet_by_length(6), synthesis_step_periodic,
+         synthesis_step_periodic_into},
+        {"periodic synthesis, biorthogonal", bspline_registry[5], synthesis_step_periodic,
+         synthesis_step_periodic_into},
+        {"interval analysis", daublet_by_length(4), analysis_step_interval,
+         analysis_step_interval_into},
+        {"interval synthesis", symmlet_by_length(8), synthesis_step_interval,
+         synthesis_step_interval_into},
+    };
+    for (const Case& c : cases) {
+        install_filter(c.filter);
+        for (int n : {2, 8, 16, 24, 40}) {
+            for (int order = 0; order < 2; ++order) {
+                std::vector<double> x(static_cast<size_t>(n));
+                for (int i = 0; i < n; ++i)
+                    x[i] = std::sin(1.3 * i) - 0.05 * i;
+                const std::vector<double> data = x;
+                std::vector<double> y(static_cast<size_t>(n), -1.0);
+                const char* in_place = c.in_place(x.data(), n, order);
+                const char* into = c.into(data.data(), y.data(), n, order);
+                ASSERT_STREQ(into, in_place) << c.what << " n " << n;
+                if (in_place)
+                    continue;
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ(y[i], x[i]) << c.what << " n " << n << " order " << order << " " << i;
+            }
+        }
     }
 }
 
