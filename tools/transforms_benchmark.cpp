@@ -3,9 +3,13 @@
 // same number of samples. Not part of the test suite; run it with
 // scripts/bench.sh transforms.
 //
-// Each figure is the median of several repetitions, in nanoseconds per
-// sample of the data; the ratio is the median of the per-repetition ratios
-// of transform to floor (the floor uses the filter's low-pass length).
+// The transforms that take one filter are timed as a group, in turn within
+// every repetition, so that all see the same load: dwt, idwt and the
+// symmetric or interval pair where the filter has one. Each figure is the
+// median of the repetitions, in nanoseconds per sample of the data; a ratio
+// is the median of the per-repetition ratios: to the floor (the floor uses
+// the filter's low-pass length), of an inverse to its forward transform, and
+// to dwt with the same filter.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -21,7 +25,7 @@
 
 namespace {
 
-constexpr int kRepetitions = 7;
+constexpr int kRepetitions = 11;
 
 double elapsed_ns(const std::function<void()>& run) {
     const auto start = std::chrono::steady_clock::now();
@@ -83,6 +87,45 @@ Figures measure(const std::function<void()>& transform, const std::function<void
     return {median(ns), median(floors), median(ratios)};
 }
 
+// The figures of one transform of a group.
+struct GroupFigures {
+    double ns_per_sample;
+    double floor_ns_per_sample;
+    double to_floor;
+    double to_forward;  // an inverse to its forward transform; 0 for a forward one
+    double to_dwt;
+};
+
+// Every run of the group in turn, then the floor, in each repetition.
+// forward[i] is the index of run i's forward transform, or -1; run 0 is dwt.
+std::vector<GroupFigures> measure_group(const std::vector<std::function<void()>>& runs,
+                                        const std::vector<int>& forward,
+                                        const std::function<void()>& cleanup, DotFloor& floor,
+                                        double samples) {
+    const size_t n = runs.size();
+    std::vector<std::vector<double>> ns(n), to_floor(n), to_forward(n), to_dwt(n);
+    std::vector<double> t(n), floors;
+    for (int rep = 0; rep < kRepetitions; ++rep) {
+        for (size_t i = 0; i < n; ++i) {
+            t[i] = elapsed_ns(runs[i]);
+            cleanup();
+        }
+        const double f = elapsed_ns([&] { floor.run(); });
+        floors.push_back(f / samples);
+        for (size_t i = 0; i < n; ++i) {
+            ns[i].push_back(t[i] / samples);
+            to_floor[i].push_back(t[i] / f);
+            to_forward[i].push_back(forward[i] < 0 ? 0.0 : t[i] / t[forward[i]]);
+            to_dwt[i].push_back(t[i] / t[0]);
+        }
+    }
+    std::vector<GroupFigures> figures;
+    for (size_t i = 0; i < n; ++i)
+        figures.push_back({median(ns[i]), median(floors), median(to_floor[i]),
+                           median(to_forward[i]), median(to_dwt[i])});
+    return figures;
+}
+
 aMatrix* taps_matrix(TestHost& host, const Wavelet* w) {
     const int p = w->primal_lowpass_length();
     if (w->kind() == WAVELET_ORTHONORMAL)
@@ -114,9 +157,28 @@ aMatrix* wavelet_basis(TestHost& host, int depth) {
     return host.matrix(rows);
 }
 
+using Entry = Anyval* (*)(KivCallContext*, Anyval*, Anyval*, Anyval*);
+
 struct Transform {
     const char* name;
-    std::function<Anyval*(KivCallContext*, Anyval*, Anyval*, Anyval*)> call;
+    Entry call;
+    int forward;  // index of its forward transform in kTransforms, -1 for a forward one
+    bool interval;
+};
+
+const Transform kTransforms[] = {
+    {"dwt", [](KivCallContext* c, Anyval* d, Anyval* l, Anyval* f) { return dwt(c, 3, d, l, f); },
+     -1, false},
+    {"idwt", [](KivCallContext* c, Anyval* d, Anyval* l, Anyval* f) { return idwt(c, 3, d, l, f); },
+     0, false},
+    {"dwts", [](KivCallContext* c, Anyval* d, Anyval* l, Anyval* f) { return dwts(c, d, l, f); },
+     -1, false},
+    {"idwts", [](KivCallContext* c, Anyval* d, Anyval* l, Anyval* f) { return idwts(c, d, l, f); },
+     2, false},
+    {"dwti", [](KivCallContext* c, Anyval* d, Anyval* l, Anyval* f) { return dwti(c, d, l, f); },
+     -1, true},
+    {"idwti", [](KivCallContext* c, Anyval* d, Anyval* l, Anyval* f) { return idwti(c, d, l, f); },
+     4, true},
 };
 
 }  // namespace
@@ -139,52 +201,60 @@ int main() {
     struct FilterChoice {
         const char* name;
         const Wavelet* wavelet;
+        std::vector<int> transforms;  // indices into kTransforms, dwt first
     };
-    const FilterChoice orthonormal[] = {{"daublet 4", daublet_by_length(4)},
-                                        {"daublet 20", daublet_by_length(20)}};
-    const FilterChoice symmetric[] = {{"bspline 4 (4/4 taps)", bspline_registry[4]},
-                                      {"bspline 20 (20/4 taps)", bspline_registry[20]}};
-    const FilterChoice interval[] = {{"daublet 4", daublet_by_length(4)},
-                                     {"symmlet 16", symmlet_by_length(16)}};
-
-    const Transform transforms[] = {
-        {"dwt", [](KivCallContext* c, Anyval* d, Anyval* l, Anyval* f) { return dwt(c, 3, d, l, f); }},
-        {"idwt", [](KivCallContext* c, Anyval* d, Anyval* l, Anyval* f) { return idwt(c, 3, d, l, f); }},
-        {"dwts", [](KivCallContext* c, Anyval* d, Anyval* l, Anyval* f) { return dwts(c, d, l, f); }},
-        {"dwti", [](KivCallContext* c, Anyval* d, Anyval* l, Anyval* f) { return dwti(c, d, l, f); }},
+    const FilterChoice filters[] = {
+        {"daublet 4", daublet_by_length(4), {0, 1, 4, 5}},
+        {"daublet 20", daublet_by_length(20), {0, 1}},
+        {"symmlet 16", symmlet_by_length(16), {0, 1, 4, 5}},
+        {"bspline 4 (4/4 taps)", bspline_registry[4], {0, 1, 2, 3}},
+        {"bspline 20 (20/4 taps)", bspline_registry[20], {0, 1, 2, 3}},
     };
 
-    std::printf("%-6s %-20s %-22s %10s %10s %7s\n", "call", "data", "filter", "ns/sample",
-                "floor", "ratio");
+    std::printf("%-6s %-20s %-22s %10s %10s %7s %7s %7s\n", "call", "data", "filter", "ns/sample",
+                "floor", "ratio", "/fwd", "/dwt");
     for (const Shape& shape : shapes) {
         aMatrix* data = sample_data(inputs, shape.rows, shape.cols);
         const double samples = static_cast<double>(shape.rows) * shape.cols;
-        for (const Transform& t : transforms) {
-            const std::string name = t.name;
-            const FilterChoice* filters =
-                name == "dwts" ? symmetric : name == "dwti" ? interval : orthonormal;
-            for (int i = 0; i < 2; ++i) {
-                const Wavelet* w = filters[i].wavelet;
-                aMatrix* F = taps_matrix(inputs, w);
-                // The interval transform stops where each half of its last step still
-                // holds a filter.
+        for (const FilterChoice& filter : filters) {
+            const Wavelet* w = filter.wavelet;
+            aMatrix* F = taps_matrix(inputs, w);
+            std::vector<std::function<void()>> runs;
+            std::vector<int> forward;
+            std::vector<int> levels;
+            bool failed[6] = {};
+            for (size_t i = 0; i < filter.transforms.size(); ++i) {
+                const Transform& t = kTransforms[filter.transforms[i]];
+                // The interval transforms stop where each half of their last
+                // step still holds a filter.
                 int level = shape.level;
-                if (name == "dwti")
+                if (t.interval)
                     while (level > 0 && (shape.rows >> level) < w->primal_lowpass_length())
                         --level;
+                levels.push_back(level);
                 Anyval* L = inputs.scalar(level);
-                bool failed = false;
-                DotFloor floor(w->primal_lowpass_length(), static_cast<int>(samples));
-                const Figures figures = measure(
-                    [&] {
-                        Anyval* result = t.call(ctx, data, L, F);
-                        failed = failed || result->tag != TAG_ARRAY;
-                    },
-                    [&] { calls.heap().release_all(); }, floor, samples);
-                std::printf("%-6s %-20s %-22s %10.2f %10.2f %7.2f%s  (level %d)\n", t.name,
-                            shape.name, filters[i].name, figures.ns_per_sample,
-                            figures.floor_ns_per_sample, figures.ratio, failed ? "  FAILED" : "",
-                            level);
+                bool* fault = &failed[i];
+                runs.push_back([&t, ctx, data, L, F, fault] {
+                    *fault = *fault || t.call(ctx, data, L, F)->tag != TAG_ARRAY;
+                });
+                int f = -1;
+                for (size_t j = 0; j < filter.transforms.size(); ++j)
+                    if (filter.transforms[j] == t.forward)
+                        f = static_cast<int>(j);
+                forward.push_back(f);
+            }
+            DotFloor floor(w->primal_lowpass_length(), static_cast<int>(samples));
+            const std::vector<GroupFigures> figures = measure_group(
+                runs, forward, [&] { calls.heap().release_all(); }, floor, samples);
+            for (size_t i = 0; i < figures.size(); ++i) {
+                const GroupFigures& g = figures[i];
+                char to_forward[16] = "";
+                if (forward[i] >= 0)
+                    std::snprintf(to_forward, sizeof to_forward, "%.2f", g.to_forward);
+                std::printf("%-6s %-20s %-22s %10.2f %10.2f %7.2f %7s %7.2f%s  (level %d)\n",
+                            kTransforms[filter.transforms[i]].name, shape.name, filter.name,
+                            g.ns_per_sample, g.floor_ns_per_sample, g.to_floor,
+                            to_forward, g.to_dwt, failed[i] ? "  FAILED" : "", levels[i]);
             }
         }
     }
@@ -201,7 +271,7 @@ int main() {
     const PacketForm forms[] = {{"table", inputs.scalar(10), 10},
                                 {"basis", wavelet_basis(inputs, vector.level), vector.level}};
     for (const PacketForm& form : forms)
-        for (const FilterChoice& filter : orthonormal) {
+        for (const FilterChoice& filter : {filters[0], filters[1]}) {  // daublets 4 and 20
             aMatrix* F = taps_matrix(inputs, filter.wavelet);
             bool failed = false;
             DotFloor floor(filter.wavelet->primal_lowpass_length(), vector.rows);

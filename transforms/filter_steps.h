@@ -43,3 +43,10 @@ int symmetric_extend(const double* x, int n, double** out, int* out_length, int 
 // the filter length.
 const char* analysis_step_interval(double* x, int n, int order);
 const char* synthesis_step_interval(double* x, int n, int order);
+
+// Out-of-place forms, for rows that the caller holds in a buffer already:
+// the step of x (n entries) written to y (n entries apart from x), with
+// the texts of the step in place and no work buffer.
+const char* synthesis_step_periodic_into(const double* x, double* y, int n, int order);
+const char* analysis_step_interval_into(const double* x, double* y, int n, int order);
+const char* synthesis_step_interval_into(const double* x, double* y, int n, int order);

@@ -108,25 +108,30 @@ const char* analysis_step_periodic2d(double* const* columns, int rows, int cols,
     return nullptr;
 }
 
-const char* synthesis_step_periodic(double* x, int n, int order) {
+const char* synthesis_step_periodic_into(const double* x, double* y, int n, int order) {
     if (n < 2)
         return error_message(ERR_INVALID_LEVEL);
     const FilterPair f = dual_filters();
-    const int first = f.first();
-    const int last = f.last();
-    const WorkBuffer<double> y = zeroed_step_buffer(f.extended_length(n));
-    if (!y)
+    // Refused where the scatter's buffer would be, though none is needed.
+    if (f.extended_length(n) > kMaxWorkDoubles)
         return error_message(ERR_OUT_OF_MEMORY);
-    double* origin = y.get() - first;  // origin[i] is index i
     const int half = n / 2;
     const double* s = order == 0 ? x : x + half;
     const double* d = order == 0 ? x + half : x;
-    synthesis_pass(f, s, d, 0, half, origin + f.low_start, origin + f.high_start);
-    // Fold the overhang at both ends back onto the period.
-    for (int i = first; i < 0; ++i)
-        origin[wrap_index(i, n)] += origin[i];
-    for (int i = last; i >= 0; --i)
-        origin[wrap_index(i, n)] += origin[n + i];
-    std::memcpy(x, origin, static_cast<size_t>(n) * sizeof(double));
+    periodic_synthesis(f, SynthesisTerms(f, s, d), s, d, n, y, n);
+    return nullptr;
+}
+
+const char* synthesis_step_periodic(double* x, int n, int order) {
+    if (n < 2)
+        return error_message(ERR_INVALID_LEVEL);
+    // The buffer of the scatter's extent, though the gather writes only its
+    // first n entries: the same requests find storage as before.
+    const WorkBuffer<double> y = step_buffer(dual_filters().extended_length(n));
+    if (!y)
+        return error_message(ERR_OUT_OF_MEMORY);
+    if (const char* text = synthesis_step_periodic_into(x, y.get(), n, order))
+        return text;
+    std::memcpy(x, y.get(), static_cast<size_t>(n) * sizeof(double));
     return nullptr;
 }

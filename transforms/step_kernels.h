@@ -1,10 +1,13 @@
 // Internals of the one-level steps: the current filter's taps as one side's
 // filter pair, the index range of an extended work buffer, and the inner
-// loops (dot products and scaled adds over consecutive entries).
+// loops: the analysis pass (dot products over consecutive entries) and the
+// synthesis gather, both two sums at a time in SSE2 lanes, each sum in the
+// order of its scalar form.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "filters/current_filter.h"
@@ -68,6 +71,25 @@ inline void add_scaled(double a, const double* taps, double* y, int length) {
         y[i] += a * taps[i];
 }
 
+// Two sums side by side in SSE2 lanes: each lane does exactly the
+// operations of the scalar sum, in its order, so a pair is two scalar sums
+// to the last bit, and traps where they would.
+using Lanes = double __attribute__((vector_size(16)));
+
+template <typename V>
+inline V load(const double* p) {
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+template <typename V>
+inline V splat(double a) {
+    if constexpr (std::is_same_v<V, double>)
+        return a;
+    else
+        return V{a, a};
+}
+
 // Calls body(count) with the tap count as a compile-time constant for the
 // lengths of the built-in families, so that their inner loops unroll, and
 // as a plain int otherwise.
@@ -98,12 +120,33 @@ inline void analysis_pass(const FilterPair& f, const double* ext, int ns, int nd
                           StoreLow store_low) {
     const double* low = ext + (f.low_start - f.first());
     const double* high = ext + (f.high_start - f.first());
+    int k = 0;
     if (f.low_length == f.high_length) {
-        // Both sums in one loop: two independent chains over the same taps.
+        // Both sums in one loop: two independent chains over the same taps,
+        // for k and k + 1 side by side in lanes (each lane the scalar sum).
         with_tap_count(f.low_length, [&](auto taps) {
+            if constexpr (!std::is_same_v<decltype(taps), int>) {
+                Lanes h[taps], g[taps];
+                for (int i = 0; i < taps; ++i) {
+                    h[i] = splat<Lanes>(f.low[i]);
+                    g[i] = splat<Lanes>(f.high[i]);
+                }
+                for (; k + 2 <= nd; k += 2) {
+                    const double* xs = low + 2 * k;
+                    const double* xd = high + 2 * k;
+                    Lanes s = splat<Lanes>(0.0);
+                    Lanes d = splat<Lanes>(0.0);
+                    for (int i = 0; i < taps; ++i) {
+                        s += h[i] * Lanes{xs[i], xs[i + 2]};
+                        d += g[i] * Lanes{xd[i], xd[i + 2]};
+                    }
+                    store(k, s[0], d[0]);
+                    store(k + 1, s[1], d[1]);
+                }
+            }
             const double* h = f.low;
             const double* g = f.high;
-            for (int k = 0; k < nd; ++k) {
+            for (; k < nd; ++k) {
                 const double* xs = low + 2 * k;
                 const double* xd = high + 2 * k;
                 double s = 0.0;
@@ -116,7 +159,19 @@ inline void analysis_pass(const FilterPair& f, const double* ext, int ns, int nd
             }
         });
     } else {
-        for (int k = 0; k < nd; ++k)
+        for (; k + 2 <= nd; k += 2) {
+            const double* xs = low + 2 * k;
+            const double* xd = high + 2 * k;
+            Lanes s = splat<Lanes>(0.0);
+            for (int i = 0; i < f.low_length; ++i)
+                s += splat<Lanes>(f.low[i]) * Lanes{xs[i], xs[i + 2]};
+            Lanes d = splat<Lanes>(0.0);
+            for (int i = 0; i < f.high_length; ++i)
+                d += splat<Lanes>(f.high[i]) * Lanes{xd[i], xd[i + 2]};
+            store(k, s[0], d[0]);
+            store(k + 1, s[1], d[1]);
+        }
+        for (; k < nd; ++k)
             store(k, dot(f.low, low + 2 * k, f.low_length),
                   dot(f.high, high + 2 * k, f.high_length));
     }
@@ -124,31 +179,288 @@ inline void analysis_pass(const FilterPair& f, const double* ext, int ns, int nd
         store_low(nd, dot(f.low, low + 2 * nd, f.low_length));
 }
 
-// The filter pass of a synthesis over k = first .. end - 1: adds s[k] times
-// the low-pass filter at low + 2k, then d[k] times the high-pass filter at
-// high + 2k.
-inline void synthesis_pass(const FilterPair& f, const double* s, const double* d, int first,
-                           int end, double* low, double* high) {
-    if (f.low_length == f.high_length) {
-        with_tap_count(f.low_length, [&](auto taps) {
-            const double* h = f.low;
-            const double* g = f.high;
-            for (int k = first; k < end; ++k) {
-                const double sk = s[k];
-                const double dk = d[k];
-                double* ys = low + 2 * k;
-                for (int i = 0; i < taps; ++i)
-                    ys[i] += sk * h[i];
-                double* yd = high + 2 * k;
-                for (int i = 0; i < taps; ++i)
-                    yd[i] += dk * g[i];
+// A synthesis adds s_k times the low-pass filter at 2k and d_k times the
+// high-pass filter at 2k into its outputs, for k in increasing order, each
+// k's low-pass term before its high-pass one. Here it gathers instead: each
+// output is one sum of the terms that reach it, taken in that same order,
+// so that it is the scatter's value to the last bit.
+
+// The coefficients k of one filter (taps at start + 2k .. start + 2k +
+// length - 1) that reach output j: [first_coefficient, last_coefficient].
+inline int64_t first_coefficient(int64_t j, int start, int length) {
+    return (j - start - length + 2) >> 1;  // ceil((j - start - length + 1) / 2)
+}
+inline int64_t last_coefficient(int64_t j, int start) { return (j - start) >> 1; }
+
+// The terms of the outputs j = 2m + p of one parity p, for every m whose
+// terms all lie inside the coefficients: coefficient m + offset + t with
+// tap taps[-2t], t < count. A run of one filter's terms before the terms of
+// both (a lead), the terms of both filters, then a run of one filter's
+// terms after them (a tail).
+struct TermRun {
+    const double* coefficients = nullptr;
+    const double* taps = nullptr;
+    int offset = 0;
+    int count = 0;
+};
+
+struct ParityTerms {
+    TermRun lead;
+    int both_offset = 0;
+    int both_count = 0;
+    const double* low_taps = nullptr;  // tap of s at t = 0, then every other one back
+    const double* high_taps = nullptr;
+    TermRun tail;
+    // The coefficient offsets that the terms reach: [lowest, highest].
+    int lowest = 0;
+    int highest = -1;
+
+    ParityTerms(const FilterPair& f, const double* s, const double* d, int p) {
+        const int h_first = static_cast<int>(first_coefficient(p, f.low_start, f.low_length));
+        const int h_last = static_cast<int>(last_coefficient(p, f.low_start));
+        const int g_first = static_cast<int>(first_coefficient(p, f.high_start, f.high_length));
+        const int g_last = static_cast<int>(last_coefficient(p, f.high_start));
+        auto run = [&](bool low, int from, int to) {
+            TermRun r;
+            r.coefficients = low ? s : d;
+            r.taps = low ? f.low + (p - f.low_start - 2 * from)
+                         : f.high + (p - f.high_start - 2 * from);
+            r.offset = from;
+            r.count = std::max(0, to - from + 1);
+            return r;
+        };
+        const bool h_empty = h_last < h_first;
+        const bool g_empty = g_last < g_first;
+        lowest = h_empty ? g_first : g_empty ? h_first : std::min(h_first, g_first);
+        highest = h_empty ? g_last : g_empty ? h_last : std::max(h_last, g_last);
+        if (h_empty || g_empty) {
+            lead = run(!h_empty, lowest, highest);
+            return;
+        }
+        const int both_first = std::max(h_first, g_first);
+        const int both_last = std::min(h_last, g_last);
+        if (both_last < both_first) {  // apart: the one that comes first, then the other
+            lead = run(h_first < g_first, lowest, std::min(h_last, g_last));
+            tail = run(h_first > g_first, std::max(h_first, g_first), highest);
+            return;
+        }
+        lead = run(h_first < g_first, lowest, both_first - 1);
+        both_offset = both_first;
+        both_count = both_last - both_first + 1;
+        low_taps = f.low + (p - f.low_start - 2 * both_first);
+        high_taps = f.high + (p - f.high_start - 2 * both_first);
+        tail = run(h_last > g_last, both_last + 1, highest);
+    }
+
+    bool both_only() const { return lead.count == 0 && tail.count == 0; }
+};
+
+// The sum of output 2m + p (V = double) or of outputs 2m + p and 2m + 2 + p
+// (V = Lanes) over its terms.
+template <typename V>
+inline V terms_sum(const ParityTerms& terms, const double* s, const double* d, int m) {
+    V sum = splat<V>(0.0);
+    const TermRun& lead = terms.lead;
+    for (int t = 0; t < lead.count; ++t)
+        sum += load<V>(lead.coefficients + m + lead.offset + t) * splat<V>(lead.taps[-2 * t]);
+    const double* sm = s + m + terms.both_offset;
+    const double* dm = d + m + terms.both_offset;
+    for (int t = 0; t < terms.both_count; ++t) {
+        sum += load<V>(sm + t) * splat<V>(terms.low_taps[-2 * t]);
+        sum += load<V>(dm + t) * splat<V>(terms.high_taps[-2 * t]);
+    }
+    const TermRun& tail = terms.tail;
+    for (int t = 0; t < tail.count; ++t)
+        sum += load<V>(tail.coefficients + m + tail.offset + t) * splat<V>(tail.taps[-2 * t]);
+    return sum;
+}
+
+// The same for output 2m + p of any m, over the coefficients k_begin <= k <
+// k_end only, added onto sum: each run clipped to them keeps its order.
+inline double clipped_sum(const ParityTerms& terms, const double* s, const double* d, int m,
+                          int k_begin, int k_end, double sum) {
+    // The offsets r of the coefficients m + r inside: lo <= r < hi.
+    const int lo = k_begin - m;
+    const int hi = k_end - m;
+    auto run = [&](const TermRun& r) {
+        const int t1 = std::min(r.count, hi - r.offset);
+        for (int t = std::max(0, lo - r.offset); t < t1; ++t)
+            sum += r.coefficients[m + r.offset + t] * r.taps[-2 * t];
+    };
+    run(terms.lead);
+    const int t1 = std::min(terms.both_count, hi - terms.both_offset);
+    const int k0 = m + terms.both_offset;
+    for (int t = std::max(0, lo - terms.both_offset); t < t1; ++t) {
+        sum += s[k0 + t] * terms.low_taps[-2 * t];
+        sum += d[k0 + t] * terms.high_taps[-2 * t];
+    }
+    run(terms.tail);
+    return sum;
+}
+
+// The terms of both parities.
+struct SynthesisTerms {
+    ParityTerms even;
+    ParityTerms odd;
+    SynthesisTerms(const FilterPair& f, const double* s, const double* d)
+        : even(f, s, d, 0), odd(f, s, d, 1) {}
+
+    // Output j (any index of the extension) over the coefficients k_begin
+    // <= k < k_end, added onto sum.
+    double at(const double* s, const double* d, int j, int k_begin, int k_end,
+              double sum) const {
+        return clipped_sum(j & 1 ? odd : even, s, d, j >> 1, k_begin, k_end, sum);
+    }
+};
+
+// The terms of one parity as one list in their order: coefficient
+// coefficients[t] + m with the tap taps[t] (splat). False when there are
+// more terms than it holds.
+struct FlatTerms {
+    static constexpr int kCapacity = 64;
+    const double* coefficients[kCapacity];
+    Lanes taps[kCapacity];
+    int count = 0;
+
+    bool make(const ParityTerms& terms, const double* s, const double* d) {
+        if (terms.lead.count + 2 * terms.both_count + terms.tail.count > kCapacity)
+            return false;
+        auto add_run = [&](const TermRun& run) {
+            for (int t = 0; t < run.count; ++t)
+                add(run.coefficients + run.offset + t, run.taps[-2 * t]);
+        };
+        add_run(terms.lead);
+        for (int t = 0; t < terms.both_count; ++t) {
+            add(s + terms.both_offset + t, terms.low_taps[-2 * t]);
+            add(d + terms.both_offset + t, terms.high_taps[-2 * t]);
+        }
+        add_run(terms.tail);
+        return true;
+    }
+
+private:
+    void add(const double* coefficient, double tap) {
+        coefficients[count] = coefficient;
+        taps[count] = splat<Lanes>(tap);
+        ++count;
+    }
+};
+
+// Stores the outputs 2m .. 2m + 3 of the even pair e and the odd pair o.
+inline void store_outputs(double* out, int m, Lanes e, Lanes o) {
+    const Lanes first{e[0], o[0]};
+    const Lanes second{e[1], o[1]};
+    std::memcpy(out + 2 * m, &first, sizeof first);
+    std::memcpy(out + 2 * m + 2, &second, sizeof second);
+}
+
+// The outputs 2m and 2m + 1 for m0 <= m < m1, every term inside the
+// coefficients: two m at a time in lanes.
+inline void gather_inner(const ParityTerms& even, const ParityTerms& odd, const double* s,
+                         const double* d, double* out, int m0, int m1) {
+    int m = m0;
+    if (even.both_only() && odd.both_only() && even.both_count == odd.both_count) {
+        // Both filters over the same terms (orthonormal filters and the like):
+        // a tap count known at compile time and the taps splat beforehand.
+        with_tap_count(even.both_count, [&](auto count) {
+            if constexpr (!std::is_same_v<decltype(count), int>) {
+                Lanes he[count], ge[count], ho[count], go[count];
+                for (int t = 0; t < count; ++t) {
+                    he[t] = splat<Lanes>(even.low_taps[-2 * t]);
+                    ge[t] = splat<Lanes>(even.high_taps[-2 * t]);
+                    ho[t] = splat<Lanes>(odd.low_taps[-2 * t]);
+                    go[t] = splat<Lanes>(odd.high_taps[-2 * t]);
+                }
+                const double* se = s + even.both_offset;
+                const double* de = d + even.both_offset;
+                const double* so = s + odd.both_offset;
+                const double* dd = d + odd.both_offset;
+                for (; m + 2 <= m1; m += 2) {
+                    Lanes e = splat<Lanes>(0.0);
+                    Lanes o = splat<Lanes>(0.0);
+                    for (int t = 0; t < count; ++t) {
+                        e += load<Lanes>(se + m + t) * he[t];
+                        e += load<Lanes>(de + m + t) * ge[t];
+                        o += load<Lanes>(so + m + t) * ho[t];
+                        o += load<Lanes>(dd + m + t) * go[t];
+                    }
+                    store_outputs(out, m, e, o);
+                }
             }
         });
-    } else {
-        for (int k = first; k < end; ++k) {
-            add_scaled(s[k], f.low, low + 2 * k, f.low_length);
-            add_scaled(d[k], f.high, high + 2 * k, f.high_length);
+    }
+    // Any other terms: one parity at a time, its terms flattened into one
+    // list in their order, four outputs (two pairs of lanes) per step.
+    const ParityTerms* parities[2] = {&even, &odd};
+    for (int p = 0; p < 2; ++p) {
+        const ParityTerms& terms = *parities[p];
+        int k = m;
+        FlatTerms flat;
+        if (flat.make(terms, s, d)) {
+            with_tap_count(flat.count, [&](auto count) {
+                for (; k + 4 <= m1; k += 4) {
+                    Lanes a = splat<Lanes>(0.0);
+                    Lanes b = splat<Lanes>(0.0);
+                    for (int t = 0; t < count; ++t) {
+                        a += load<Lanes>(flat.coefficients[t] + k) * flat.taps[t];
+                        b += load<Lanes>(flat.coefficients[t] + k + 2) * flat.taps[t];
+                    }
+                    out[2 * k + p] = a[0];
+                    out[2 * k + 2 + p] = a[1];
+                    out[2 * k + 4 + p] = b[0];
+                    out[2 * k + 6 + p] = b[1];
+                }
+            });
         }
+        for (; k < m1; ++k)
+            out[2 * k + p] = terms_sum<double>(terms, s, d, k);
+    }
+}
+
+// Outputs out[j], j_begin <= j < j_end, of the synthesis over the
+// coefficients k_begin <= k < k_end; outputs j < accumulate_end are added
+// onto what out[j] holds, the others start from 0.0.
+inline void synthesis_gather(const SynthesisTerms& terms, const double* s, const double* d,
+                             int k_begin, int k_end, double* out, int j_begin, int j_end,
+                             int accumulate_end) {
+    const ParityTerms& even = terms.even;
+    const ParityTerms& odd = terms.odd;
+    // The m whose outputs 2m and 2m + 1 both have all their terms inside.
+    const int64_t m_first = std::max<int64_t>(
+        {int64_t{k_begin} - even.lowest, int64_t{k_begin} - odd.lowest,
+         (int64_t{std::max(j_begin, accumulate_end)} + 1) >> 1});
+    const int64_t m_end = std::min<int64_t>({int64_t{k_end} - even.highest,
+                                             int64_t{k_end} - odd.highest, int64_t{j_end} >> 1});
+    const bool inner = m_first < m_end;
+    const int m0 = inner ? static_cast<int>(m_first) : 0;
+    const int m1 = inner ? static_cast<int>(m_end) : 0;
+    const int inner_begin = inner ? 2 * m0 : j_begin;
+    const int inner_end = inner ? 2 * m1 : j_begin;
+    for (int j = j_begin; j < inner_begin; ++j)
+        out[j] = terms.at(s, d, j, k_begin, k_end, j < accumulate_end ? out[j] : 0.0);
+    gather_inner(even, odd, s, d, out, m0, m1);
+    for (int j = inner_end; j < j_end; ++j)
+        out[j] = terms.at(s, d, j, k_begin, k_end, j < accumulate_end ? out[j] : 0.0);
+}
+
+// The periodic synthesis of s and d (half coefficients each, period n =
+// 2 half): its first `outputs` samples into out. The sums of the terms that
+// fall beyond either end (the scatter's overhang) are folded back as the
+// scatter folds them: those before 0 in increasing index, then those from n
+// on in decreasing index, each added onto the finished sum of its target.
+inline void periodic_synthesis(const FilterPair& f, const SynthesisTerms& terms, const double* s,
+                               const double* d, int n, double* out, int outputs) {
+    const int half = n / 2;
+    synthesis_gather(terms, s, d, 0, half, out, 0, outputs, 0);
+    for (int i = f.first(); i < 0; ++i) {
+        const int target = i >= -n ? i + n : wrap_index(i, n);
+        if (target < outputs)
+            out[target] += terms.at(s, d, i, 0, half, 0.0);
+    }
+    for (int i = f.last(); i >= 0; --i) {
+        const int target = i < n ? i : wrap_index(i, n);
+        if (target < outputs)
+            out[target] += terms.at(s, d, n + i, 0, half, 0.0);
     }
 }
 
@@ -167,7 +479,4 @@ constexpr int64_t kMaxWorkDoubles = INT32_MAX / sizeof(double);
 
 inline WorkBuffer<double> step_buffer(int64_t count) {
     return count > kMaxWorkDoubles ? WorkBuffer<double>() : work_buffer<double>(count);
-}
-inline WorkBuffer<double> zeroed_step_buffer(int64_t count) {
-    return count > kMaxWorkDoubles ? WorkBuffer<double>() : zeroed_work_buffer<double>(count);
 }

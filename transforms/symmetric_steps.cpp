@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "host/error_texts.h"
@@ -17,12 +18,36 @@ int reflect(int i, int n, bool whole_sample) {
     return whole_sample ? period - j : period - 1 - j;
 }
 
-// Appends a[from], a[from - 1], ..., a[to], each times sign; nothing when
-// from < to.
-double* append_descending(double* out, const double* a, int from, int to, double sign) {
-    for (int j = from; j >= to; --j)
-        *out++ = sign * a[j];
-    return out;
+// Positions from .. to - 1 of both halves of the extension that
+// symmetric_extend makes, into v (P entries, halves laid out by the order
+// flag): a half holds its coefficients, then their reflection.
+void fill_extension(const double* x, int n, int order, bool whole_sample, double* v, int from,
+                    int to) {
+    const int half = whole_sample ? n - 1 : n;
+    const int ns = n - n / 2;
+    const int nd = n / 2;
+    const double* s = order == 0 ? x : x + nd;
+    const double* d = order == 0 ? x + ns : x;
+    const int h = nd;  // n/2 for even n, (n - 1)/2 for odd n
+    const bool odd = n % 2 != 0;
+    double* low = order == 0 ? v : v + half;
+    double* high = order == 0 ? v + half : v;
+    auto copy = [&](double* out, const double* in, int end) {
+        if (from < end)
+            std::memcpy(out + from, in + from, static_cast<size_t>(end - from) * sizeof(double));
+    };
+    copy(low, s, std::min(to, ns));
+    copy(high, d, std::min(to, nd));
+    // Low half: s_(h-1) down to s_1 (whole-sample) or s_0 (half-sample).
+    for (int q = std::max(from, ns); q < to; ++q)
+        low[q] = 1.0 * s[h - 1 - (q - ns)];
+    // High half: whole-sample d_(h-1) (odd n) or d_(h-2) (even n) down to
+    // d_0; half-sample 0 (odd n), then -d_(h-1) down to -d_0.
+    const int top = whole_sample ? (odd ? h - 1 : h - 2) : h - 1;
+    const int gap = !whole_sample && odd ? 1 : 0;
+    const double sign = whole_sample ? 1.0 : -1.0;
+    for (int q = std::max(from, nd); q < to; ++q)
+        high[q] = gap && q == nd ? 0.0 : sign * d[top - (q - nd - gap)];
 }
 
 }  // namespace
@@ -61,27 +86,7 @@ int symmetric_extend(const double* x, int n, double** out, int* out_length, int 
     WorkBuffer<double> v = step_buffer(length);
     if (!v)
         return 1;
-    const int ns = n - n / 2;
-    const int nd = n / 2;
-    const double* s = order == 0 ? x : x + nd;
-    const double* d = order == 0 ? x + ns : x;
-    const int h = nd;  // n/2 for even n, (n - 1)/2 for odd n
-    const bool odd = n % 2 != 0;
-
-    double* low = order == 0 ? v.get() : v.get() + length / 2;
-    double* high = order == 0 ? v.get() + length / 2 : v.get();
-    std::memcpy(low, s, static_cast<size_t>(ns) * sizeof(double));
-    std::memcpy(high, d, static_cast<size_t>(nd) * sizeof(double));
-    if (whole_sample) {
-        append_descending(low + ns, s, h - 1, 1, 1.0);
-        append_descending(high + nd, d, odd ? h - 1 : h - 2, 0, 1.0);
-    } else {
-        append_descending(low + ns, s, h - 1, 0, 1.0);
-        double* rest = high + nd;
-        if (odd)
-            *rest++ = 0.0;
-        append_descending(rest, d, h - 1, 0, -1.0);
-    }
+    fill_extension(x, n, order, whole_sample, v.get(), 0, length / 2);
     *out = v.release();
     *out_length = length;
     return 0;
@@ -90,13 +95,29 @@ int symmetric_extend(const double* x, int n, double** out, int* out_length, int 
 const char* synthesis_step_symmetric(double* x, int n, int order) {
     if (n < 2)
         return error_message(ERR_INVALID_LEVEL);
-    double* extended = nullptr;
-    int length = 0;
-    if (symmetric_extend(x, n, &extended, &length, order) != 0)
+    // The periodic synthesis of the extension of symmetric_extend, of which
+    // only the first n samples are kept, and so computed, straight into x.
+    // They reach the extension's first coefficients and its last ones
+    // only: just those are filled in. The buffer and its refusals are the
+    // extension's and the periodic step's.
+    const FilterPair f = dual_filters();
+    const bool whole_sample = f.low_length % 2 != 0;
+    const int length = whole_sample ? 2 * n - 2 : 2 * n;
+    const WorkBuffer<double> v = step_buffer(length);
+    if (!v || f.extended_length(length) > kMaxWorkDoubles)
         return error_message(ERR_OUT_OF_MEMORY);
-    const WorkBuffer<double> v(extended);
-    if (const char* text = synthesis_step_periodic(v.get(), length, order))
-        return text;
-    std::memcpy(x, v.get(), static_cast<size_t>(n) * sizeof(double));
+    const int half = length / 2;
+    const double* s = order == 0 ? v.get() : v.get() + half;
+    const double* d = order == 0 ? v.get() + half : v.get();
+    const SynthesisTerms terms(f, s, d);
+    const int lowest = std::min(terms.even.lowest, terms.odd.lowest);
+    const int highest = std::max(terms.even.highest, terms.odd.highest);
+    // Outputs j < n take coefficients up to (n - 1)/2 + highest; the
+    // overhang beyond the period folds in from half + lowest on.
+    const int head = std::clamp((n - 1) / 2 + highest + 1, 0, half);
+    const int tail = std::clamp(half + lowest, head, half);
+    fill_extension(x, n, order, whole_sample, v.get(), 0, head);
+    fill_extension(x, n, order, whole_sample, v.get(), tail, half);
+    periodic_synthesis(f, terms, s, d, length, x, n);
     return nullptr;
 }

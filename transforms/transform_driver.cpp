@@ -74,13 +74,22 @@ Anyval* transform_matrix_blocks(KivCallContext* context, const TransformPlan& pl
 Anyval* transform_matrix_lines(KivCallContext* context, const TransformPlan& plan,
                                aMatrix* result, uint32_t levels) {
     // Rows are gathered in groups: a sweep over the columns then reads
-    // consecutive entries of each instead of one entry a column apart.
+    // consecutive entries of each instead of one entry a column apart. A
+    // step out of place writes each row into a second group buffer, which
+    // saves the step its own buffer and copy.
     constexpr int kRowGroup = 16;
     const size_t row_length = static_cast<size_t>(result->cols > 0 ? result->cols : 1);
-    const WorkBuffer<double> buffer = work_buffer<double>(uint64_t{kRowGroup} * row_length);
-    if (!buffer)
+    const WorkBuffer<double> gathered = work_buffer<double>(uint64_t{kRowGroup} * row_length);
+    if (!gathered)
         return fail(context, ERR_OUT_OF_MEMORY, 0);
-    double* const rows = buffer.get();
+    WorkBuffer<double> stepped;
+    if (plan.row_step) {
+        stepped = work_buffer<double>(uint64_t{kRowGroup} * row_length);
+        if (!stepped)
+            return fail(context, ERR_OUT_OF_MEMORY, 0);
+    }
+    double* const rows = gathered.get();
+    double* const rows_out = plan.row_step ? stepped.get() : rows;
     double* const plane = result->re;
     const int ld = result->ld;
     Anyval* failure = each_level(plan, levels, [&](uint32_t j) -> Anyval* {
@@ -102,12 +111,16 @@ Anyval* transform_matrix_lines(KivCallContext* context, const TransformPlan& pla
             for (int k = 0; k < group; ++k) {
                 if (user_interrupted(context))
                     return interrupted(context);
-                if (const char* text = plan.step(rows + k * row_length, c, 0))
+                double* row = rows + k * row_length;
+                const char* text = plan.row_step
+                                       ? plan.row_step(row, rows_out + k * row_length, c, 0)
+                                       : plan.step(row, c, 0);
+                if (text)
                     return step_failure(context, text);
             }
             for (int q = 0; q < c; ++q)
                 for (int k = 0; k < group; ++k)
-                    plane[q * ld + i0 + k] = rows[k * row_length + q];
+                    plane[q * ld + i0 + k] = rows_out[k * row_length + q];
         }
         return nullptr;
     });

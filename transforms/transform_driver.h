@@ -16,6 +16,8 @@
 
 // A one-level step over a contiguous part: data, length, order flag.
 using LevelStep = const char* (*)(double* x, int n, int order);
+// The same step out of place: from x into y.
+using LevelStepInto = const char* (*)(const double* x, double* y, int n, int order);
 
 // The checks after the level's integrality: null when the level fits the
 // data (rows x cols; cols = 1 for a vector) and the filter can serve, else
@@ -37,6 +39,9 @@ struct TransformPlan {
     FitCheck fit;
     MatrixForm matrix_form;
     bool poll_each_matrix_level;  // one more poll at the start of every matrix level
+    // The step out of place, for the gathered rows of columns_then_rows;
+    // null: the rows go through the step in place.
+    LevelStepInto row_step = nullptr;
 };
 
 // Filter arguments of a transform: F at position 3, offsets O at 4 and

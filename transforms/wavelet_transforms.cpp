@@ -44,15 +44,16 @@ Anyval* interval_synthesis_fit(KivCallContext* context, uint32_t rows, uint32_t 
 constexpr TransformPlan kDwt{false, analysis_step_periodic, periodic_fit, MatrixForm::block_step,
                              false};
 constexpr TransformPlan kIdwt{true, synthesis_step_periodic, periodic_fit,
-                              MatrixForm::columns_then_rows, false};
+                              MatrixForm::columns_then_rows, false, synthesis_step_periodic_into};
 constexpr TransformPlan kDwts{false, analysis_step_symmetric, symmetric_fit,
                               MatrixForm::columns_then_rows, false};
 constexpr TransformPlan kIdwts{true, synthesis_step_symmetric, symmetric_fit,
                                MatrixForm::columns_then_rows, true};
 constexpr TransformPlan kDwti{false, analysis_step_interval, interval_analysis_fit,
-                              MatrixForm::columns_then_rows, false};
+                              MatrixForm::columns_then_rows, false, analysis_step_interval_into};
 constexpr TransformPlan kIdwti{true, synthesis_step_interval, interval_synthesis_fit,
-                               MatrixForm::columns_then_rows, false};
+                               MatrixForm::columns_then_rows, false,
+                               synthesis_step_interval_into};
 
 Anyval* transform(KivCallContext* ctx, const TransformPlan& plan, const aMatrix* data,
                   const aComplex* level, const aMatrix* F, const aMatrix* O = nullptr,

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
+#include "filters/filter_registries.h"
 #include "installed_taps.h"
 
 namespace {
@@ -86,6 +89,99 @@ TEST(FilterSteps, PeriodicAnalysisMatchesTheWrittenOutSums) {
                 reference_periodic_analysis(x, filter.primal_low(), filter.primal_high());
             ASSERT_EQ(analysis_step_periodic(x.data(), n, 0), nullptr);
             expect_near(x, expected, 1e-14, "periodic analysis");
+        }
+    }
+}
+
+// The periodic synthesis written out as a scatter: every s_k adds its
+// taps into y[2k + i], then every d_k; the overhang is folded back, the
+// part before 0 first, then the part from n on from its far end.
+std::vector<double> reference_periodic_synthesis(const std::vector<double>& x, int order,
+                                                 const Taps& H, const Taps& G) {
+    const int n = static_cast<int>(x.size());
+    const int half = n / 2;
+    // The buffer holds 0 .. n - 1 whatever the starts.
+    const int lo = std::min({H.start, G.start, 0});
+    const int hi = std::max({H.start + static_cast<int>(H.taps.size()),
+                             G.start + static_cast<int>(G.taps.size()), 0}) - 1;
+    std::vector<double> buffer(static_cast<size_t>(n + hi - lo + 1), 0.0);
+    double* y = buffer.data() - lo;
+    const double* s = x.data() + (order == 0 ? 0 : half);
+    const double* d = x.data() + (order == 0 ? half : 0);
+    for (int k = 0; k < half; ++k) {
+        for (size_t i = 0; i < H.taps.size(); ++i)
+            y[H.start + 2 * k + static_cast<int>(i)] += s[k] * H.taps[i];
+        for (size_t i = 0; i < G.taps.size(); ++i)
+            y[G.start + 2 * k + static_cast<int>(i)] += d[k] * G.taps[i];
+    }
+    auto wrap = [n](int i) { return ((i % n) + n) % n; };
+    for (int i = lo; i < 0; ++i)
+        y[wrap(i)] += y[i];
+    for (int i = hi; i >= 0; --i)
+        y[wrap(i)] += y[n + i];
+    return std::vector<double>(y, y + n);
+}
+
+// Primal and dual low-pass filters whose synthesis terms line up in every
+// way: equal lengths at one start, shifted starts, unequal lengths, filters
+// far apart, and filters reaching further than short parts.
+struct LowPassPair {
+    Taps primal;
+    Taps dual;
+};
+std::vector<LowPassPair> synthesis_pairs() {
+    const Taps d4 = daubechies4_taps();
+    return {{d4, d4},
+            {Taps{d4.taps, 0}, Taps{d4.taps, 0}},
+            {bspline5_taps(), bspline3_taps()},
+            {Taps{bspline5_taps().taps, 3}, Taps{bspline3_taps().taps, -6}},
+            {Taps{{0.3, -0.2, 0.9, 0.4, 0.1, -0.7, 0.25}, -11}, Taps{{0.5, 0.6}, 9}},
+            {Taps{{1.0}, 2}, Taps{{0.6, 0.8, 0.0, -0.3}, -1}}};
+}
+
+// The synthesis H is the dual low-pass, G the high-pass of the primal one.
+TEST(FilterSteps, PeriodicSynthesisIsTheScatterToTheLastBit) {
+    for (const LowPassPair& pair : synthesis_pairs()) {
+        InstalledTaps filter(pair.primal, pair.dual);
+        filter.install();
+        for (int n : {2, 4, 6, 10, 16, 38, 64}) {
+            for (int order = 0; order < 2; ++order) {
+                std::vector<double> x = ramp(n);
+                const std::vector<double> expected =
+                    reference_periodic_synthesis(x, order, pair.dual, highpass_of(pair.primal));
+                ASSERT_EQ(synthesis_step_periodic(x.data(), n, order), nullptr);
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ(x[i], expected[i])
+                        << pair.primal.start << " / " << pair.dual.start << " n " << n
+                        << " order " << order << " entry " << i;
+            }
+        }
+    }
+}
+
+// The symmetric synthesis is the first n samples of the periodic synthesis
+// of its extension.
+TEST(FilterSteps, SymmetricSynthesisIsTheScatterOfItsExtension) {
+    const LowPassPair pairs[] = {{bspline5_taps(), bspline3_taps()}, {haar_taps(), haar_taps()}};
+    for (const LowPassPair& pair : pairs) {
+        InstalledTaps filter(pair.primal, pair.dual);
+        filter.install();
+        for (int n = 2; n <= 41; ++n) {
+            for (int order = 0; order < 2; ++order) {
+                std::vector<double> x = ramp(n);
+                double* out = nullptr;
+                int length = 0;
+                ASSERT_EQ(symmetric_extend(x.data(), n, &out, &length, order), 0);
+                const std::vector<double> extended(out, out + length);
+                std::free(out);
+                const std::vector<double> expected = reference_periodic_synthesis(
+                    extended, order, pair.dual, highpass_of(pair.primal));
+                ASSERT_EQ(synthesis_step_symmetric(x.data(), n, order), nullptr);
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ(x[i], expected[i])
+                        << pair.primal.start << " / " << pair.dual.start << " n " << n
+                        << " order " << order << " entry " << i;
+            }
         }
     }
 }
@@ -201,6 +297,48 @@ TEST(FilterSteps, SymmetricExtendFollowsTheTable) {
         std::vector<double> got(out, out + length);
         std::free(out);
         expect_near(got, c.expected, 0.0, "extension");
+    }
+}
+
+// The out-of-place forms write what the steps in place leave in x, or
+// answer their texts.
+TEST(FilterSteps, OutOfPlaceFormsEqualTheStepsInPlace) {
+    using InPlace = const char* (*)(double*, int, int);
+    using Into = const char* (*)(const double*, double*, int, int);
+    struct Case {
+        const char* what;
+        Wavelet* filter;
+        InPlace in_place;
+        Into into;
+    };
+    const Case cases[] = {
+        {"periodic synthesis", daublet_by_length(6), synthesis_step_periodic,
+         synthesis_step_periodic_into},
+        {"periodic synthesis, biorthogonal", bspline_registry[5], synthesis_step_periodic,
+         synthesis_step_periodic_into},
+        {"interval analysis", daublet_by_length(4), analysis_step_interval,
+         analysis_step_interval_into},
+        {"interval synthesis", symmlet_by_length(8), synthesis_step_interval,
+         synthesis_step_interval_into},
+    };
+    for (const Case& c : cases) {
+        install_filter(c.filter);
+        for (int n : {2, 8, 16, 24, 40}) {
+            for (int order = 0; order < 2; ++order) {
+                std::vector<double> x(static_cast<size_t>(n));
+                for (int i = 0; i < n; ++i)
+                    x[i] = std::sin(1.3 * i) - 0.05 * i;
+                const std::vector<double> data = x;
+                std::vector<double> y(static_cast<size_t>(n), -1.0);
+                const char* in_place = c.in_place(x.data(), n, order);
+                const char* into = c.into(data.data(), y.data(), n, order);
+                ASSERT_STREQ(into, in_place) << c.what << " n " << n;
+                if (in_place)
+                    continue;
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ(y[i], x[i]) << c.what << " n " << n << " order " << order << " " << i;
+            }
+        }
     }
 }
 
