@@ -11,6 +11,12 @@
 
 #include "host/value_helpers.h"
 
+// With traps unwinding from any instruction, every load, store and sum in a
+// function that holds an owner gets an unwinding edge, which keeps the
+// compiler from scheduling and vectorising its loops. Code that computes
+// under an owner therefore goes in a function of its own, kept out of line.
+#define OUT_OF_LINE __attribute__((noinline))
+
 struct FreeWorkMemory {
     void operator()(void* p) const { std::free(p); }
 };

@@ -39,7 +39,7 @@ void add_scaled_backwards(double a, const double* taps, double* last, int length
 
 }  // namespace
 
-const char* analysis_step_interval_into(const double* w, double* y, int n, int order) {
+OUT_OF_LINE const char* analysis_step_interval_into(const double* w, double* y, int n, int order) {
     const FilterPair f = primal_filters();
     const int half = n / 2;
     if (half < f.low_length)
@@ -78,7 +78,7 @@ const char* analysis_step_interval(double* x, int n, int order) {
     return analysis_step_interval_into(w.get(), x, n, order);
 }
 
-const char* synthesis_step_interval_into(const double* x, double* y, int n, int order) {
+OUT_OF_LINE const char* synthesis_step_interval_into(const double* x, double* y, int n, int order) {
     const FilterPair f = dual_filters();
     const int half = n / 2;
     if (half < CurrentFilter::primal_lowpass_length)

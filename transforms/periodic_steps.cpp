@@ -18,7 +18,8 @@ void extend_periodic(const FilterPair& f, const double* x, int n, double* ext) {
 }
 
 // The periodic analysis of x (n even, n >= 2) in the work buffer ext.
-void periodic_analysis(const FilterPair& f, double* x, int n, int order, double* ext) {
+OUT_OF_LINE void periodic_analysis(const FilterPair& f, double* x, int n, int order,
+                                   double* ext) {
     extend_periodic(f, x, n, ext);
     const HalvesOut out(x, n / 2, n / 2, order);
     analysis_pass(
@@ -32,8 +33,9 @@ void periodic_analysis(const FilterPair& f, double* x, int n, int order, double*
 
 // One group of up to 16 rows of a block: gathered from the columns in one
 // sweep into extended row buffers, transformed, scattered back.
-void analyse_row_group(const FilterPair& f, double* const* columns, int row, int rows_in_group,
-                       int col0, int cols, int order, double* const* buffers) {
+OUT_OF_LINE void analyse_row_group(const FilterPair& f, double* const* columns, int row,
+                                   int rows_in_group, int col0, int cols, int order,
+                                   double* const* buffers) {
     const int first = f.first();
     for (int q = 0; q < cols; ++q) {
         const double* source = columns[col0 + q] + row;
@@ -108,7 +110,7 @@ const char* analysis_step_periodic2d(double* const* columns, int rows, int cols,
     return nullptr;
 }
 
-const char* synthesis_step_periodic_into(const double* x, double* y, int n, int order) {
+OUT_OF_LINE const char* synthesis_step_periodic_into(const double* x, double* y, int n, int order) {
     if (n < 2)
         return error_message(ERR_INVALID_LEVEL);
     const FilterPair f = dual_filters();

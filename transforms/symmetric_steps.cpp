@@ -21,8 +21,8 @@ int reflect(int i, int n, bool whole_sample) {
 // Positions from .. to - 1 of both halves of the extension that
 // symmetric_extend makes, into v (P entries, halves laid out by the order
 // flag): a half holds its coefficients, then their reflection.
-void fill_extension(const double* x, int n, int order, bool whole_sample, double* v, int from,
-                    int to) {
+OUT_OF_LINE void fill_extension(const double* x, int n, int order, bool whole_sample, double* v,
+                                int from, int to) {
     const int half = whole_sample ? n - 1 : n;
     const int ns = n - n / 2;
     const int nd = n / 2;
@@ -50,17 +50,11 @@ void fill_extension(const double* x, int n, int order, bool whole_sample, double
         high[q] = gap && q == nd ? 0.0 : sign * d[top - (q - nd - gap)];
 }
 
-}  // namespace
-
-const char* analysis_step_symmetric(double* x, int n, int order) {
-    if (n < 2)
-        return error_message(ERR_INVALID_LEVEL);
-    const FilterPair f = primal_filters();
-    const WorkBuffer<double> ext = step_buffer(f.extended_length(n));
-    if (!ext)
-        return error_message(ERR_OUT_OF_MEMORY);
+// The symmetric analysis of x (n >= 2) in the work buffer ext.
+OUT_OF_LINE void symmetric_analysis(const FilterPair& f, double* x, int n, int order,
+                                    double* ext) {
     const bool whole_sample = f.low_length % 2 != 0;
-    double* origin = ext.get() - f.first();
+    double* origin = ext - f.first();
     std::memcpy(origin, x, static_cast<size_t>(n) * sizeof(double));
     for (int i = f.first(); i < 0; ++i)
         origin[i] = x[reflect(i, n, whole_sample)];
@@ -71,12 +65,44 @@ const char* analysis_step_symmetric(double* x, int n, int order) {
     const int nd = n / 2;
     const HalvesOut out(x, ns, nd, order);
     analysis_pass(
-        f, ext.get(), ns, nd,
+        f, ext, ns, nd,
         [&](int k, double s, double d) {
             out.low[k] = s;
             out.high[k] = d;
         },
         [&](int k, double s) { out.low[k] = s; });
+}
+
+// The first n samples of the periodic synthesis of the extension v (length
+// entries) of x, straight into x. They reach the extension's first
+// coefficients and its last ones only: just those are filled in.
+OUT_OF_LINE void symmetric_synthesis(const FilterPair& f, double* x, int n, int order,
+                                     bool whole_sample, double* v, int length) {
+    const int half = length / 2;
+    const double* s = order == 0 ? v : v + half;
+    const double* d = order == 0 ? v + half : v;
+    const SynthesisTerms terms(f, s, d);
+    const int lowest = std::min(terms.even.lowest, terms.odd.lowest);
+    const int highest = std::max(terms.even.highest, terms.odd.highest);
+    // Outputs j < n take coefficients up to (n - 1)/2 + highest; the
+    // overhang beyond the period folds in from half + lowest on.
+    const int head = std::clamp((n - 1) / 2 + highest + 1, 0, half);
+    const int tail = std::clamp(half + lowest, head, half);
+    fill_extension(x, n, order, whole_sample, v, 0, head);
+    fill_extension(x, n, order, whole_sample, v, tail, half);
+    periodic_synthesis(f, terms, s, d, length, x, n);
+}
+
+}  // namespace
+
+const char* analysis_step_symmetric(double* x, int n, int order) {
+    if (n < 2)
+        return error_message(ERR_INVALID_LEVEL);
+    const FilterPair f = primal_filters();
+    const WorkBuffer<double> ext = step_buffer(f.extended_length(n));
+    if (!ext)
+        return error_message(ERR_OUT_OF_MEMORY);
+    symmetric_analysis(f, x, n, order, ext.get());
     return nullptr;
 }
 
@@ -96,28 +122,14 @@ const char* synthesis_step_symmetric(double* x, int n, int order) {
     if (n < 2)
         return error_message(ERR_INVALID_LEVEL);
     // The periodic synthesis of the extension of symmetric_extend, of which
-    // only the first n samples are kept, and so computed, straight into x.
-    // They reach the extension's first coefficients and its last ones
-    // only: just those are filled in. The buffer and its refusals are the
-    // extension's and the periodic step's.
+    // only the first n samples are kept, and so computed. The buffer and its
+    // refusals are the extension's and the periodic step's.
     const FilterPair f = dual_filters();
     const bool whole_sample = f.low_length % 2 != 0;
     const int length = whole_sample ? 2 * n - 2 : 2 * n;
     const WorkBuffer<double> v = step_buffer(length);
     if (!v || f.extended_length(length) > kMaxWorkDoubles)
         return error_message(ERR_OUT_OF_MEMORY);
-    const int half = length / 2;
-    const double* s = order == 0 ? v.get() : v.get() + half;
-    const double* d = order == 0 ? v.get() + half : v.get();
-    const SynthesisTerms terms(f, s, d);
-    const int lowest = std::min(terms.even.lowest, terms.odd.lowest);
-    const int highest = std::max(terms.even.highest, terms.odd.highest);
-    // Outputs j < n take coefficients up to (n - 1)/2 + highest; the
-    // overhang beyond the period folds in from half + lowest on.
-    const int head = std::clamp((n - 1) / 2 + highest + 1, 0, half);
-    const int tail = std::clamp(half + lowest, head, half);
-    fill_extension(x, n, order, whole_sample, v.get(), 0, head);
-    fill_extension(x, n, order, whole_sample, v.get(), tail, half);
-    periodic_synthesis(f, terms, s, d, length, x, n);
+    symmetric_synthesis(f, x, n, order, whole_sample, v.get(), length);
     return nullptr;
 }

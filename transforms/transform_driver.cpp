@@ -71,6 +71,21 @@ Anyval* transform_matrix_blocks(KivCallContext* context, const TransformPlan& pl
     return failure ? failure : result;
 }
 
+// Rows i0 .. i0 + group - 1 of the first c columns of a plane into
+// consecutive row buffers, and back.
+OUT_OF_LINE void gather_rows(const double* plane, int ld, int i0, int group, int c, double* rows,
+                             size_t row_length) {
+    for (int q = 0; q < c; ++q)
+        for (int k = 0; k < group; ++k)
+            rows[k * row_length + q] = plane[q * ld + i0 + k];
+}
+OUT_OF_LINE void scatter_rows(const double* rows, size_t row_length, int group, int c,
+                              double* plane, int ld, int i0) {
+    for (int q = 0; q < c; ++q)
+        for (int k = 0; k < group; ++k)
+            plane[q * ld + i0 + k] = rows[k * row_length + q];
+}
+
 Anyval* transform_matrix_lines(KivCallContext* context, const TransformPlan& plan,
                                aMatrix* result, uint32_t levels) {
     // Rows are gathered in groups: a sweep over the columns then reads
@@ -105,9 +120,7 @@ Anyval* transform_matrix_lines(KivCallContext* context, const TransformPlan& pla
         }
         for (int i0 = 0; i0 < r; i0 += kRowGroup) {
             const int group = std::min(kRowGroup, r - i0);
-            for (int q = 0; q < c; ++q)
-                for (int k = 0; k < group; ++k)
-                    rows[k * row_length + q] = plane[q * ld + i0 + k];
+            gather_rows(plane, ld, i0, group, c, rows, row_length);
             for (int k = 0; k < group; ++k) {
                 if (user_interrupted(context))
                     return interrupted(context);
@@ -118,9 +131,7 @@ Anyval* transform_matrix_lines(KivCallContext* context, const TransformPlan& pla
                 if (text)
                     return step_failure(context, text);
             }
-            for (int q = 0; q < c; ++q)
-                for (int k = 0; k < group; ++k)
-                    plane[q * ld + i0 + k] = rows_out[k * row_length + q];
+            scatter_rows(rows_out, row_length, group, c, plane, ld, i0);
         }
         return nullptr;
     });
