@@ -76,12 +76,7 @@ constexpr int kRowGroup = 16;
 const char* analysis_step_periodic(double* x, int n, int order) {
     if (n < 2)
         return error_message(ERR_INVALID_LEVEL);
-    const FilterPair f = primal_filters();
-    const WorkBuffer<double> ext = step_buffer(f.extended_length(n));
-    if (!ext)
-        return error_message(ERR_OUT_OF_MEMORY);
-    periodic_analysis(f, x, n, order, ext.get());
-    return nullptr;
+    return analysis_in_work_buffer(x, n, order, periodic_analysis);
 }
 
 const char* analysis_step_periodic2d(double* const* columns, int rows, int cols, int row0,

@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "filters/current_filter.h"
+#include "host/error_texts.h"
 #include "host/work_memory.h"
 
 // One side of the current filter. A filter's tap t sits at index start + t.
@@ -479,4 +480,16 @@ constexpr int64_t kMaxWorkDoubles = INT32_MAX / sizeof(double);
 
 inline WorkBuffer<double> step_buffer(int64_t count) {
     return count > kMaxWorkDoubles ? WorkBuffer<double>() : work_buffer<double>(count);
+}
+
+// An analysis step of x by a kernel that extends x into ext, a work buffer
+// of the primal filter's extent, and filters it back into x.
+using AnalysisKernel = void (*)(const FilterPair& f, double* x, int n, int order, double* ext);
+inline const char* analysis_in_work_buffer(double* x, int n, int order, AnalysisKernel kernel) {
+    const FilterPair f = primal_filters();
+    const WorkBuffer<double> ext = step_buffer(f.extended_length(n));
+    if (!ext)
+        return error_message(ERR_OUT_OF_MEMORY);
+    kernel(f, x, n, order, ext.get());
+    return nullptr;
 }

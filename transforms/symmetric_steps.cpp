@@ -98,12 +98,7 @@ OUT_OF_LINE void symmetric_synthesis(const FilterPair& f, double* x, int n, int 
 const char* analysis_step_symmetric(double* x, int n, int order) {
     if (n < 2)
         return error_message(ERR_INVALID_LEVEL);
-    const FilterPair f = primal_filters();
-    const WorkBuffer<double> ext = step_buffer(f.extended_length(n));
-    if (!ext)
-        return error_message(ERR_OUT_OF_MEMORY);
-    symmetric_analysis(f, x, n, order, ext.get());
-    return nullptr;
+    return analysis_in_work_buffer(x, n, order, symmetric_analysis);
 }
 
 int symmetric_extend(const double* x, int n, double** out, int* out_length, int order) {
