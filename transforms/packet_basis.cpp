@@ -157,11 +157,13 @@ const char* cover_by_ranges(double* const* columns, int rows, uint32_t depth) {
 }
 
 // A tree no larger than the rows' sort keys would be is counted directly:
-// the dense bases (a whole level, most best bases) are decided fastest so.
-// A sparser basis is decided by sorting its rows' ranges. Either way the
-// work and storage stay within a fixed multiple of the rows.
+// the dense bases (a whole level, most best bases) are decided fastest so,
+// and their marked tree goes to *counted when it is asked for. A sparser
+// basis is decided by sorting its rows' ranges. Either way the work and
+// storage stay within a fixed multiple of the rows.
 template <uint32_t Arity>
-const char* check_cover(double* const* columns, int rows) {
+const char* check_cover(double* const* columns, int rows,
+                        WorkBuffer<uint8_t>* counted = nullptr) {
     const uint32_t depth = max_basis_level(columns, rows);
     if (depth > TreeShape<Arity>::max_depth)
         return error_message(ERR_OUT_OF_MEMORY);
@@ -173,6 +175,8 @@ const char* check_cover(double* const* columns, int rows) {
         return error_message(ERR_OUT_OF_MEMORY);
     if (CoverCount<Arity>(tree.get(), depth).faults(0) != 0)
         return error_message(ERR_INVALID_PACKET_BASIS);
+    if (counted)
+        *counted = std::move(tree);
     return nullptr;
 }
 
@@ -181,10 +185,12 @@ const char* basis_tree(WorkBuffer<uint8_t>* out, const aMatrix* basis) {
     ColumnPointers columns = columns_of(basis);
     if (!columns)
         return error_message(ERR_OUT_OF_MEMORY);
-    if (const char* text = check_cover<Arity>(columns.get(), basis->rows))
+    WorkBuffer<uint8_t> tree;
+    if (const char* text = check_cover<Arity>(columns.get(), basis->rows, &tree))
         return text;
-    const uint32_t depth = max_basis_level(columns.get(), basis->rows);
-    WorkBuffer<uint8_t> tree = marked_tree<Arity>(columns.get(), basis->rows, depth);
+    if (!tree)
+        tree = marked_tree<Arity>(columns.get(), basis->rows,
+                                  max_basis_level(columns.get(), basis->rows));
     if (!tree)
         return error_message(ERR_OUT_OF_MEMORY);
     *out = std::move(tree);

@@ -4,6 +4,7 @@
 // with the scope that made them on every way out, a trap included.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
@@ -18,6 +19,21 @@ inline WorkBuffer<uint32_t> packet_tree_array(uint64_t entries) {
     return work_buffer<uint32_t>(entries);
 }
 
+// Each of a tree's arrays, `entries` apiece; false, with none of them kept,
+// when one cannot be had.
+template <size_t Count>
+bool allocate_tree_arrays(WorkBuffer<uint32_t>* const (&arrays)[Count], uint64_t entries) {
+    for (WorkBuffer<uint32_t>* a : arrays) {
+        *a = packet_tree_array(entries);
+        if (!*a) {
+            for (WorkBuffer<uint32_t>* b : arrays)
+                b->reset();
+            return false;
+        }
+    }
+    return true;
+}
+
 // The one-dimensional packet tree of n samples down to `levels`.
 struct PacketTree1d {
     WorkBuffer<uint32_t> lengths;
@@ -25,13 +41,9 @@ struct PacketTree1d {
 
     // False, with nothing kept, when storage runs out.
     bool make(uint32_t n, uint32_t levels) {
-        const uint64_t entries = packet_tree_entries_1d(levels);
-        lengths = packet_tree_array(entries);
-        offsets = lengths ? packet_tree_array(entries) : WorkBuffer<uint32_t>();
-        if (!offsets) {
-            lengths.reset();
+        WorkBuffer<uint32_t>* const arrays[] = {&lengths, &offsets};
+        if (!allocate_tree_arrays(arrays, packet_tree_entries_1d(levels)))
             return false;
-        }
         fill_packet_tree_1d(n, levels, lengths.get(), offsets.get());
         return true;
     }
@@ -47,16 +59,10 @@ struct PacketTree2d {
 
     // False, with nothing kept, when storage runs out.
     bool make(uint32_t rows, uint32_t cols, uint32_t levels) {
-        const uint64_t entries = packet_tree_entries_2d(levels);
-        WorkBuffer<uint32_t>* arrays[] = {&row_lengths, &row_offsets, &col_lengths, &col_offsets};
-        for (WorkBuffer<uint32_t>* a : arrays) {
-            *a = packet_tree_array(entries);
-            if (!*a) {
-                for (WorkBuffer<uint32_t>* b : arrays)
-                    b->reset();
-                return false;
-            }
-        }
+        WorkBuffer<uint32_t>* const arrays[] = {&row_lengths, &row_offsets, &col_lengths,
+                                                &col_offsets};
+        if (!allocate_tree_arrays(arrays, packet_tree_entries_2d(levels)))
+            return false;
         fill_packet_tree_2d(rows, cols, levels, row_lengths.get(), row_offsets.get(),
                             col_lengths.get(), col_offsets.get());
         return true;
