@@ -2,8 +2,9 @@
 // PACK_VARIADIC row.
 #include "host/function_rows.h"
 
-#define PACK_ARITY_ENTRY(name, n) ArityEntry{n, &call_with_values<n, &name>},
-#define PACK_FIXED(name, n)
+#define PACK_ARITY_ENTRY(name, kinds) \
+    ArityEntry{PACK_ARITY(kinds), &call_with_values<PACK_ARITY(kinds), &name>},
+#define PACK_FIXED(name, kinds)
 #define PACK_VARIADIC(name, ...)                                                  \
     Anyval* name(KivCallContext* context, int count, ...) {                       \
         va_list rest;                                                             \

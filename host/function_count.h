@@ -2,7 +2,7 @@
 #pragma once
 
 constexpr int kFunctionCount = 0
-#define PACK_FIXED(name, n) +1
+#define PACK_FIXED(name, kinds) +1
 #define PACK_VARIADIC(name, ...) +1
 #include "host/function_list.def"
 #undef PACK_FIXED

@@ -10,7 +10,7 @@
     sString string_##name = {{TAG_STRING}, #name, 0};                         \
     static void init_string_##name() { string_##name.size = sizeof(#name); }  \
     [[maybe_unused]] static const bool string_##name##_ready = (init_string_##name(), true);
-#define PACK_FIXED(name, n) PACK_STRING(name)
+#define PACK_FIXED(name, kinds) PACK_STRING(name)
 #define PACK_VARIADIC(name, ...) PACK_STRING(name)
 #include "host/function_list.def"
 #undef PACK_FIXED
@@ -37,14 +37,16 @@ namespace {
 
 void init_function_table() {
     [[maybe_unused]] int row = 0;
-#define PACK_FIXED(name, n)                                                  \
+#define PACK_RECORD(name, n)                                                 \
     static_assert(n != 6 && n >= 1 && n <= 7, "no descriptor for " #name); \
     set_record(row, descriptor_for(n), &string_##name,                     \
                reinterpret_cast<void*>(static_cast<ValueEntry<n>*>(&name)));
+#define PACK_FIXED(name, kinds) PACK_RECORD(name, PACK_ARITY(kinds))
 #define PACK_VARIADIC(name, ...)                      \
     set_record(row, Variable_to_Any, &string_##name, \
                reinterpret_cast<void*>(static_cast<ArityDispatcher*>(&name)));
 #include "host/function_list.def"
+#undef PACK_RECORD
 #undef PACK_FIXED
 #undef PACK_VARIADIC
 }
