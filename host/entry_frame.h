@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdarg>
 #include <initializer_list>
+#include <type_traits>
 #include <utility>
 
 #include "host/error_texts.h"
@@ -76,6 +77,40 @@ Anyval* run_entry(KivCallContext* context, const std::array<Kind, N>& kinds,
             return failure;
         return typed(Arguments(values.data()));
     });
+}
+
+// A checked argument on its way to a typed form. It converts to a pointer to
+// its own type only, never to Anyval*, so that a call whose typed form is
+// not declared fails to compile instead of reaching the value-level entry.
+template <typename T>
+struct TypedArgument {
+    T* value;
+    template <typename U>
+        requires std::is_same_v<std::remove_const_t<U>, T>
+    operator U*() const { return value; }
+};
+
+// The typed form of an argument of kind K.
+template <Kind K>
+auto typed_argument(const Arguments& v, int i) {
+    if constexpr (K == Kind::scalar) return TypedArgument<aComplex>{v.scalar(i)};
+    else if constexpr (K == Kind::string) return TypedArgument<aString>{v.string(i)};
+    else if constexpr (K == Kind::function) return TypedArgument<aLambda>{v.function(i)};
+    else if constexpr (K == Kind::scalar_or_array_raw) return TypedArgument<Anyval>{v.value(i)};
+    else return TypedArgument<aMatrix>{v.matrix(i)};
+}
+
+// The value-level entry of values of kinds K...: checks them, then calls
+// `typed` with each in its typed form.
+template <Kind... K, typename Typed>
+Anyval* run_typed_entry(KivCallContext* context, std::array<Anyval*, sizeof...(K)> values,
+                        Typed&& typed) {
+    return run_entry(context, std::array<Kind, sizeof...(K)>{K...}, values,
+                     [&](const Arguments& v) {
+                         return [&]<size_t... I>(std::index_sequence<I...>) {
+                             return typed(typed_argument<K>(v, I)...);
+                         }(std::make_index_sequence<sizeof...(K)>());
+                     });
 }
 
 // The type of a value-level entry taking N values.

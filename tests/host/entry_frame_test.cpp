@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <type_traits>
 
 #include "host/integer_checks.h"
 #include "tests/support/host_expectations.h"
@@ -175,6 +176,56 @@ TEST(EntryFrame, ScalarGivenForAnArrayBecomesOneByOne) {
     Anyval* complex = three_arguments(c, host.matrix({{1}}), host.matrix({{1}}), host.scalar(3, 4));
     ASSERT_ARRAY(complex, 1, 1);
     EXPECT_EQ(static_cast<aMatrix*>(complex)->im[0], 4.0);
+}
+
+// A typed argument converts to its own pointer type, const or not, and to
+// nothing else: a missing typed form cannot fall back to a value-level entry.
+static_assert(std::is_convertible_v<TypedArgument<aMatrix>, const aMatrix*>);
+static_assert(std::is_convertible_v<TypedArgument<aMatrix>, aMatrix*>);
+static_assert(!std::is_convertible_v<TypedArgument<aMatrix>, Anyval*>);
+static_assert(!std::is_convertible_v<TypedArgument<aComplex>, const aMatrix*>);
+static_assert(std::is_convertible_v<TypedArgument<Anyval>, Anyval*>);
+
+// What a typed form receives for each kind.
+struct Received {
+    const aMatrix* array;
+    const aComplex* scalar;
+    const aString* string;
+    aLambda* function;
+    const aMatrix* converted;
+    Anyval* raw;
+};
+Received g_received;
+
+TEST(EntryFrame, TypedFormsReceiveEachKindAsItsOwnType) {
+    TestHost host;
+    KivCallContext* c = host.context();
+    aMatrix* array = host.matrix({{1, 2}});
+    aComplex* scalar = host.scalar(2);
+    Anyval* string = host.string("d4");
+    Anyval* function = host.function([](Anyval* a) { return a; }, TAG_FUNCTION);
+    aComplex* five = host.scalar(5);
+    aComplex* raw = host.scalar(7);
+    Anyval* result = run_typed_entry<Kind::array, Kind::scalar, Kind::string, Kind::function,
+                                     Kind::scalar_or_array, Kind::scalar_or_array_raw>(
+        c, {array, scalar, string, function, five, raw},
+        [&](const aMatrix* a, const aComplex* s, const aString* t, aLambda* f,
+            const aMatrix* converted, Anyval* r) -> Anyval* {
+            g_received = {a, s, t, f, converted, r};
+            return new_host_scalar(c, 1.0);
+        });
+    ASSERT_EQ(result->tag, TAG_SCALAR);
+    EXPECT_EQ(g_received.array, array);
+    EXPECT_EQ(g_received.scalar, scalar);
+    EXPECT_EQ(static_cast<const Anyval*>(g_received.string), string);
+    EXPECT_EQ(static_cast<Anyval*>(g_received.function), function);
+    ASSERT_ARRAY(g_received.converted, 1, 1);
+    EXPECT_EQ(g_received.converted->re[0], 5.0);
+    EXPECT_EQ(g_received.raw, raw);
+    Anyval* refused = run_typed_entry<Kind::vector, Kind::scalar>(
+        c, {array, host.string("x")},
+        [](const aMatrix*, const aComplex*) -> Anyval* { return nullptr; });
+    EXPECT_ERROR(refused, "must be vector", 1);
 }
 
 TEST(ArityDispatch, PassesAcceptedCountsAndRefusesOthers) {
