@@ -100,15 +100,3 @@ Anyval* lct(KivCallContext* context, aMatrix* x, aComplex* level, aLambda* bell)
     double_to_double_lambda bell_function(context, bell);
     return cpt_core(context, x, level, &bell_function);
 }
-
-Anyval* cpt(KivCallContext* context, Anyval* x, Anyval* level) {
-    return run_entry(context, std::array{Kind::array, Kind::scalar}, {x, level},
-                     [&](const Arguments& v) { return cpt(context, v.matrix(0), v.scalar(1)); });
-}
-
-Anyval* lct(KivCallContext* context, Anyval* x, Anyval* level, Anyval* bell) {
-    return run_entry(context, std::array{Kind::array, Kind::scalar, Kind::function},
-                     {x, level, bell}, [&](const Arguments& v) {
-                         return lct(context, v.matrix(0), v.scalar(1), v.function(2));
-                     });
-}

@@ -94,19 +94,3 @@ Anyval* ilct(KivCallContext* context, aMatrix* coefficients, aComplex* level, aM
     double_to_double_lambda bell_function(context, bell);
     return icpt_core(context, coefficients, level, basis, &bell_function);
 }
-
-Anyval* icpt(KivCallContext* context, Anyval* coefficients, Anyval* level, Anyval* basis) {
-    return run_entry(context, std::array{Kind::array, Kind::scalar, Kind::array},
-                     {coefficients, level, basis}, [&](const Arguments& v) {
-                         return icpt(context, v.matrix(0), v.scalar(1), v.matrix(2));
-                     });
-}
-
-Anyval* ilct(KivCallContext* context, Anyval* coefficients, Anyval* level, Anyval* basis,
-             Anyval* bell) {
-    return run_entry(context, std::array{Kind::array, Kind::scalar, Kind::array, Kind::function},
-                     {coefficients, level, basis, bell}, [&](const Arguments& v) {
-                         return ilct(context, v.matrix(0), v.scalar(1), v.matrix(2),
-                                     v.function(3));
-                     });
-}

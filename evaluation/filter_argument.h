@@ -13,24 +13,3 @@
 // built-in filter that F equals.
 Anyval* select_filter_argument(KivCallContext* ctx, const aMatrix* F, const aMatrix* O,
                                const aMatrix* S, int position);
-
-#include <array>
-#include <cstddef>
-
-#include "host/entry_frame.h"
-
-// Kinds of a value-level entry whose leading arguments are followed by a
-// filter matrix and then optional offsets and flags (scalars become 1 x 1).
-template <size_t N, size_t M>
-constexpr std::array<Kind, N> kinds_with_filter(const std::array<Kind, M>& leading) {
-    static_assert(N > M);
-    std::array<Kind, N> kinds{};
-    for (size_t i = 0; i < N; ++i)
-        kinds[i] = i < M ? leading[i] : i == M ? Kind::array : Kind::scalar_or_array;
-    return kinds;
-}
-
-// Argument i of an entry of `count` arguments, null when not given.
-inline const aMatrix* optional_matrix(const Arguments& values, size_t i, size_t count) {
-    return i < count ? values.matrix(static_cast<int>(i)) : nullptr;
-}

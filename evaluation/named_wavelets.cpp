@@ -6,7 +6,6 @@
 #include "evaluation/wavelet_entries.h"
 #include "filters/wavelet_strings.h"
 #include "host/entry_frame.h"
-#include "host/function_rows.h"
 
 namespace {
 
@@ -73,17 +72,6 @@ Anyval* named_2d(KivCallContext* ctx, Evaluate2d evaluate, const aComplex* x, co
     return from_wavelet_2d(evaluate(ctx, x, y, j, kx, ky, nx, ny, static_cast<aMatrix*>(F)));
 }
 
-constexpr std::array<Kind, 2> SHORT_1D = {Kind::scalar, Kind::string};
-constexpr std::array<Kind, 4> LONG_1D = {Kind::scalar, Kind::scalar, Kind::scalar, Kind::string};
-constexpr std::array<Kind, 3> SHORT_FATHER_2D = {Kind::scalar, Kind::scalar, Kind::string};
-constexpr std::array<Kind, 6> LONG_FATHER_2D = {Kind::scalar, Kind::scalar, Kind::scalar,
-                                                Kind::scalar, Kind::scalar, Kind::string};
-constexpr std::array<Kind, 4> SHORT_MOTHER_2D = {Kind::scalar, Kind::scalar, Kind::string,
-                                                 Kind::string};
-constexpr std::array<Kind, 7> LONG_MOTHER_2D = {Kind::scalar, Kind::scalar, Kind::scalar,
-                                                Kind::scalar, Kind::scalar, Kind::string,
-                                                Kind::string};
-
 using Typed1d = Anyval* (*)(KivCallContext*, const aComplex*, const aComplex*, const aComplex*,
                             const aString*);
 using TypedFather2d = Anyval* (*)(KivCallContext*, const aComplex*, const aComplex*,
@@ -93,55 +81,25 @@ using TypedMother2d = Anyval* (*)(KivCallContext*, const aComplex*, const aCompl
                                   const aComplex*, const aComplex*, const aComplex*,
                                   const aString*, const aString*);
 
-Anyval* short_1d(KivCallContext* ctx, Typed1d typed, Anyval* x, Anyval* s) {
-    return run_entry(ctx, SHORT_1D, {x, s}, [&](const Arguments& v) {
-        aComplex* zero = new_host_scalar(ctx, 0.0);
-        if (!zero) return out_of_memory(ctx);
-        return from_short_1d(typed(ctx, v.scalar(0), zero, zero, v.string(1)));
-    });
+// The short forms: level and shifts 0.
+Anyval* short_1d(KivCallContext* ctx, Typed1d typed, const aComplex* x, const aString* s) {
+    aComplex* zero = new_host_scalar(ctx, 0.0);
+    if (!zero) return out_of_memory(ctx);
+    return from_short_1d(typed(ctx, x, zero, zero, s));
 }
 
-Anyval* long_1d(KivCallContext* ctx, Typed1d typed, Anyval* x, Anyval* j, Anyval* k,
-                Anyval* s) {
-    return run_entry(ctx, LONG_1D, {x, j, k, s}, [&](const Arguments& v) {
-        return typed(ctx, v.scalar(0), v.scalar(1), v.scalar(2), v.string(3));
-    });
+Anyval* short_father_2d(KivCallContext* ctx, TypedFather2d typed, const aComplex* x,
+                        const aComplex* y, const aString* s) {
+    aComplex* zero = new_host_scalar(ctx, 0.0);
+    if (!zero) return out_of_memory(ctx);
+    return from_short_father_2d(typed(ctx, x, y, zero, zero, zero, s));
 }
 
-Anyval* short_father_2d(KivCallContext* ctx, TypedFather2d typed, Anyval* x, Anyval* y,
-                        Anyval* s) {
-    return run_entry(ctx, SHORT_FATHER_2D, {x, y, s}, [&](const Arguments& v) {
-        aComplex* zero = new_host_scalar(ctx, 0.0);
-        if (!zero) return out_of_memory(ctx);
-        return from_short_father_2d(
-            typed(ctx, v.scalar(0), v.scalar(1), zero, zero, zero, v.string(2)));
-    });
-}
-
-Anyval* long_father_2d(KivCallContext* ctx, TypedFather2d typed, Anyval* x, Anyval* y,
-                       Anyval* j, Anyval* kx, Anyval* ky, Anyval* s) {
-    return run_entry(ctx, LONG_FATHER_2D, {x, y, j, kx, ky, s}, [&](const Arguments& v) {
-        return typed(ctx, v.scalar(0), v.scalar(1), v.scalar(2), v.scalar(3), v.scalar(4),
-                     v.string(5));
-    });
-}
-
-Anyval* short_mother_2d(KivCallContext* ctx, TypedMother2d typed, Anyval* x, Anyval* y,
-                        Anyval* s, Anyval* d) {
-    return run_entry(ctx, SHORT_MOTHER_2D, {x, y, s, d}, [&](const Arguments& v) {
-        aComplex* zero = new_host_scalar(ctx, 0.0);
-        if (!zero) return out_of_memory(ctx);
-        return from_short_mother_2d(
-            typed(ctx, v.scalar(0), v.scalar(1), zero, zero, zero, v.string(2), v.string(3)));
-    });
-}
-
-Anyval* long_mother_2d(KivCallContext* ctx, TypedMother2d typed, Anyval* x, Anyval* y,
-                       Anyval* j, Anyval* kx, Anyval* ky, Anyval* s, Anyval* d) {
-    return run_entry(ctx, LONG_MOTHER_2D, {x, y, j, kx, ky, s, d}, [&](const Arguments& v) {
-        return typed(ctx, v.scalar(0), v.scalar(1), v.scalar(2), v.scalar(3), v.scalar(4),
-                     v.string(5), v.string(6));
-    });
+Anyval* short_mother_2d(KivCallContext* ctx, TypedMother2d typed, const aComplex* x,
+                        const aComplex* y, const aString* s, const aString* d) {
+    aComplex* zero = new_host_scalar(ctx, 0.0);
+    if (!zero) return out_of_memory(ctx);
+    return from_short_mother_2d(typed(ctx, x, y, zero, zero, zero, s, d));
 }
 
 constexpr Typed1d typed_father = &father;
@@ -190,57 +148,31 @@ Anyval* dlmother2d(KivCallContext* ctx, const aComplex* x, const aComplex* y, co
     return named_2d(ctx, dual_2d, x, y, j, kx, ky, s, d);
 }
 
-// Value-level entries.
+// Typed short forms.
 
-Anyval* father(KivCallContext* ctx, Anyval* x, Anyval* s) {
+Anyval* father(KivCallContext* ctx, const aComplex* x, const aString* s) {
     return short_1d(ctx, typed_father, x, s);
 }
-Anyval* father(KivCallContext* ctx, Anyval* x, Anyval* j, Anyval* k, Anyval* s) {
-    return long_1d(ctx, typed_father, x, j, k, s);
-}
-Anyval* mother(KivCallContext* ctx, Anyval* x, Anyval* s) {
+Anyval* mother(KivCallContext* ctx, const aComplex* x, const aString* s) {
     return short_1d(ctx, typed_mother, x, s);
 }
-Anyval* mother(KivCallContext* ctx, Anyval* x, Anyval* j, Anyval* k, Anyval* s) {
-    return long_1d(ctx, typed_mother, x, j, k, s);
-}
-Anyval* dlfather(KivCallContext* ctx, Anyval* x, Anyval* s) {
+Anyval* dlfather(KivCallContext* ctx, const aComplex* x, const aString* s) {
     return short_1d(ctx, typed_dlfather, x, s);
 }
-Anyval* dlfather(KivCallContext* ctx, Anyval* x, Anyval* j, Anyval* k, Anyval* s) {
-    return long_1d(ctx, typed_dlfather, x, j, k, s);
-}
-Anyval* dlmother(KivCallContext* ctx, Anyval* x, Anyval* s) {
+Anyval* dlmother(KivCallContext* ctx, const aComplex* x, const aString* s) {
     return short_1d(ctx, typed_dlmother, x, s);
 }
-Anyval* dlmother(KivCallContext* ctx, Anyval* x, Anyval* j, Anyval* k, Anyval* s) {
-    return long_1d(ctx, typed_dlmother, x, j, k, s);
-}
-Anyval* father2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* s) {
+Anyval* father2d(KivCallContext* ctx, const aComplex* x, const aComplex* y, const aString* s) {
     return short_father_2d(ctx, typed_father2d, x, y, s);
 }
-Anyval* father2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* j, Anyval* kx, Anyval* ky,
-                 Anyval* s) {
-    return long_father_2d(ctx, typed_father2d, x, y, j, kx, ky, s);
-}
-Anyval* dlfather2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* s) {
+Anyval* dlfather2d(KivCallContext* ctx, const aComplex* x, const aComplex* y, const aString* s) {
     return short_father_2d(ctx, typed_dlfather2d, x, y, s);
 }
-Anyval* dlfather2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* j, Anyval* kx,
-                   Anyval* ky, Anyval* s) {
-    return long_father_2d(ctx, typed_dlfather2d, x, y, j, kx, ky, s);
-}
-Anyval* mother2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* s, Anyval* d) {
+Anyval* mother2d(KivCallContext* ctx, const aComplex* x, const aComplex* y, const aString* s,
+                 const aString* d) {
     return short_mother_2d(ctx, typed_mother2d, x, y, s, d);
 }
-Anyval* mother2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* j, Anyval* kx, Anyval* ky,
-                 Anyval* s, Anyval* d) {
-    return long_mother_2d(ctx, typed_mother2d, x, y, j, kx, ky, s, d);
-}
-Anyval* dlmother2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* s, Anyval* d) {
+Anyval* dlmother2d(KivCallContext* ctx, const aComplex* x, const aComplex* y, const aString* s,
+                   const aString* d) {
     return short_mother_2d(ctx, typed_dlmother2d, x, y, s, d);
-}
-Anyval* dlmother2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* j, Anyval* kx,
-                   Anyval* ky, Anyval* s, Anyval* d) {
-    return long_mother_2d(ctx, typed_dlmother2d, x, y, j, kx, ky, s, d);
 }

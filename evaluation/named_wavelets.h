@@ -36,6 +36,19 @@ PACK_EXPORT Anyval* dlmother2d(KivCallContext* ctx, const aComplex* x, const aCo
                                const aComplex* j, const aComplex* kx, const aComplex* ky,
                                const aString* s, const aString* d);
 
+// Typed short forms, level and shifts 0; not exported, as the host reaches
+// them only through the value-level entries.
+Anyval* father(KivCallContext* ctx, const aComplex* x, const aString* s);
+Anyval* mother(KivCallContext* ctx, const aComplex* x, const aString* s);
+Anyval* dlfather(KivCallContext* ctx, const aComplex* x, const aString* s);
+Anyval* dlmother(KivCallContext* ctx, const aComplex* x, const aString* s);
+Anyval* father2d(KivCallContext* ctx, const aComplex* x, const aComplex* y, const aString* s);
+Anyval* dlfather2d(KivCallContext* ctx, const aComplex* x, const aComplex* y, const aString* s);
+Anyval* mother2d(KivCallContext* ctx, const aComplex* x, const aComplex* y, const aString* s,
+                 const aString* d);
+Anyval* dlmother2d(KivCallContext* ctx, const aComplex* x, const aComplex* y, const aString* s,
+                   const aString* d);
+
 // Value-level entries, short and long, reached through the arity
 // dispatchers.
 PACK_EXPORT Anyval* father(KivCallContext* ctx, Anyval* x, Anyval* s);

@@ -4,7 +4,6 @@
 #include "evaluation/interpolation_sum.h"
 #include "evaluation/scalar_arguments.h"
 #include "host/entry_frame.h"
-#include "host/function_rows.h"
 #include "host/integer_checks.h"
 #include "host/value_helpers.h"
 #include "transforms/packet_geometry.h"
@@ -30,28 +29,6 @@ Anyval* interpolate_2d_with_filter(KivCallContext* ctx, const aComplex* x, const
                                    const aMatrix* S) {
     if (Anyval* failure = select_filter_argument(ctx, F, O, S, 7)) return failure;
     return waveterp2d_core(ctx, x, y, C, L, k1, k2);
-}
-
-template <size_t N>
-Anyval* entry_1d(KivCallContext* ctx, const std::array<Anyval*, N>& values) {
-    constexpr auto kinds = kinds_with_filter<N>(
-        std::array{Kind::scalar, Kind::vector, Kind::scalar, Kind::scalar});
-    return run_entry(ctx, kinds, values, [&](const Arguments& v) {
-        return interpolate_with_filter(ctx, v.scalar(0), v.matrix(1), v.scalar(2), v.scalar(3),
-                                       v.matrix(4), optional_matrix(v, 5, N),
-                                       optional_matrix(v, 6, N));
-    });
-}
-
-template <size_t N>
-Anyval* entry_2d(KivCallContext* ctx, const std::array<Anyval*, N>& values) {
-    constexpr auto kinds = kinds_with_filter<N>(std::array{
-        Kind::scalar, Kind::scalar, Kind::array, Kind::scalar, Kind::scalar, Kind::scalar});
-    return run_entry(ctx, kinds, values, [&](const Arguments& v) {
-        return interpolate_2d_with_filter(ctx, v.scalar(0), v.scalar(1), v.matrix(2),
-                                          v.scalar(3), v.scalar(4), v.scalar(5), v.matrix(6),
-                                          optional_matrix(v, 7, N), optional_matrix(v, 8, N));
-    });
 }
 
 }  // namespace
@@ -127,30 +104,4 @@ Anyval* waveterp2d(KivCallContext* ctx, const aComplex* x, const aComplex* y, co
                    const aComplex* L, const aComplex* k1, const aComplex* k2, const aMatrix* F,
                    const aMatrix* O, const aMatrix* S) {
     return interpolate_2d_with_filter(ctx, x, y, C, L, k1, k2, F, O, S);
-}
-
-// Value-level entries.
-
-Anyval* waveterp(KivCallContext* ctx, Anyval* x, Anyval* c, Anyval* L, Anyval* k, Anyval* F) {
-    return entry_1d<5>(ctx, {x, c, L, k, F});
-}
-Anyval* waveterp(KivCallContext* ctx, Anyval* x, Anyval* c, Anyval* L, Anyval* k, Anyval* F,
-                 Anyval* O) {
-    return entry_1d<6>(ctx, {x, c, L, k, F, O});
-}
-Anyval* waveterp(KivCallContext* ctx, Anyval* x, Anyval* c, Anyval* L, Anyval* k, Anyval* F,
-                 Anyval* O, Anyval* S) {
-    return entry_1d<7>(ctx, {x, c, L, k, F, O, S});
-}
-Anyval* waveterp2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* C, Anyval* L, Anyval* k1,
-                   Anyval* k2, Anyval* F) {
-    return entry_2d<7>(ctx, {x, y, C, L, k1, k2, F});
-}
-Anyval* waveterp2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* C, Anyval* L, Anyval* k1,
-                   Anyval* k2, Anyval* F, Anyval* O) {
-    return entry_2d<8>(ctx, {x, y, C, L, k1, k2, F, O});
-}
-Anyval* waveterp2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* C, Anyval* L, Anyval* k1,
-                   Anyval* k2, Anyval* F, Anyval* O, Anyval* S) {
-    return entry_2d<9>(ctx, {x, y, C, L, k1, k2, F, O, S});
 }

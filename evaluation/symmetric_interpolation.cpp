@@ -88,21 +88,3 @@ Anyval* swaveterp2d(KivCallContext* ctx, const aComplex* x, const aComplex* y, c
     if (Anyval* failure = with_filter(ctx, F, 7)) return failure;
     return swaveterp2d_core(ctx, x, y, C, L, k1, k2);
 }
-
-Anyval* swaveterp(KivCallContext* ctx, Anyval* x, Anyval* c, Anyval* L, Anyval* k, Anyval* F) {
-    constexpr std::array kinds{Kind::scalar, Kind::vector, Kind::scalar, Kind::scalar,
-                               Kind::array};
-    return run_entry(ctx, kinds, {x, c, L, k, F}, [&](const Arguments& v) {
-        return swaveterp(ctx, v.scalar(0), v.matrix(1), v.scalar(2), v.scalar(3), v.matrix(4));
-    });
-}
-
-Anyval* swaveterp2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* C, Anyval* L, Anyval* k1,
-                    Anyval* k2, Anyval* F) {
-    constexpr std::array kinds{Kind::scalar, Kind::scalar, Kind::array, Kind::scalar,
-                               Kind::scalar, Kind::scalar, Kind::array};
-    return run_entry(ctx, kinds, {x, y, C, L, k1, k2, F}, [&](const Arguments& v) {
-        return swaveterp2d(ctx, v.scalar(0), v.scalar(1), v.matrix(2), v.scalar(3), v.scalar(4),
-                           v.scalar(5), v.matrix(6));
-    });
-}

@@ -5,7 +5,6 @@
 #include "evaluation/filter_argument.h"
 #include "evaluation/scalar_arguments.h"
 #include "host/entry_frame.h"
-#include "host/function_rows.h"
 #include "host/integer_checks.h"
 
 namespace {
@@ -48,30 +47,6 @@ Anyval* product_with_filter(KivCallContext* ctx, Core core, const aComplex* x, c
                             const aMatrix* O, const aMatrix* S) {
     if (Anyval* failure = select_filter_argument(ctx, F, O, S, 8)) return failure;
     return product(ctx, core, x, y, j, kx, ky, nx, ny);
-}
-
-template <size_t N>
-Anyval* entry_1d(KivCallContext* ctx, Core core, const std::array<Anyval*, N>& values) {
-    constexpr auto kinds = kinds_with_filter<N>(
-        std::array{Kind::scalar, Kind::scalar, Kind::scalar, Kind::scalar});
-    return run_entry(ctx, kinds, values, [&](const Arguments& v) {
-        return with_filter(ctx, core, v.scalar(0), v.scalar(1), v.scalar(2), v.scalar(3),
-                           v.matrix(4), optional_matrix(v, 5, N), optional_matrix(v, 6, N));
-    });
-}
-
-template <size_t N>
-Anyval* entry_2d(KivCallContext* ctx, Core core, const std::array<Anyval*, N>& values) {
-    constexpr auto kinds = kinds_with_filter<N>(std::array{Kind::scalar, Kind::scalar,
-                                                           Kind::scalar, Kind::scalar,
-                                                           Kind::scalar, Kind::scalar,
-                                                           Kind::scalar});
-    return run_entry(ctx, kinds, values, [&](const Arguments& v) {
-        return product_with_filter(ctx, core, v.scalar(0), v.scalar(1), v.scalar(2),
-                                   v.scalar(3), v.scalar(4), v.scalar(5), v.scalar(6),
-                                   v.matrix(7), optional_matrix(v, 8, N),
-                                   optional_matrix(v, 9, N));
-    });
 }
 
 }  // namespace
@@ -144,53 +119,4 @@ Anyval* dlwavelet2d(KivCallContext* ctx, const aComplex* x, const aComplex* y, c
                     const aComplex* kx, const aComplex* ky, const aComplex* nx,
                     const aComplex* ny, const aMatrix* F, const aMatrix* O, const aMatrix* S) {
     return product_with_filter(ctx, dual, x, y, j, kx, ky, nx, ny, F, O, S);
-}
-
-// Value-level entries.
-
-Anyval* wavelet(KivCallContext* ctx, Anyval* x, Anyval* j, Anyval* k, Anyval* n, Anyval* F) {
-    return entry_1d<5>(ctx, primal, {x, j, k, n, F});
-}
-Anyval* wavelet(KivCallContext* ctx, Anyval* x, Anyval* j, Anyval* k, Anyval* n, Anyval* F,
-                Anyval* O) {
-    return entry_1d<6>(ctx, primal, {x, j, k, n, F, O});
-}
-Anyval* wavelet(KivCallContext* ctx, Anyval* x, Anyval* j, Anyval* k, Anyval* n, Anyval* F,
-                Anyval* O, Anyval* S) {
-    return entry_1d<7>(ctx, primal, {x, j, k, n, F, O, S});
-}
-Anyval* dlwavelet(KivCallContext* ctx, Anyval* x, Anyval* j, Anyval* k, Anyval* n, Anyval* F) {
-    return entry_1d<5>(ctx, dual, {x, j, k, n, F});
-}
-Anyval* dlwavelet(KivCallContext* ctx, Anyval* x, Anyval* j, Anyval* k, Anyval* n, Anyval* F,
-                  Anyval* O) {
-    return entry_1d<6>(ctx, dual, {x, j, k, n, F, O});
-}
-Anyval* dlwavelet(KivCallContext* ctx, Anyval* x, Anyval* j, Anyval* k, Anyval* n, Anyval* F,
-                  Anyval* O, Anyval* S) {
-    return entry_1d<7>(ctx, dual, {x, j, k, n, F, O, S});
-}
-Anyval* wavelet2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* j, Anyval* kx, Anyval* ky,
-                  Anyval* nx, Anyval* ny, Anyval* F) {
-    return entry_2d<8>(ctx, primal, {x, y, j, kx, ky, nx, ny, F});
-}
-Anyval* wavelet2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* j, Anyval* kx, Anyval* ky,
-                  Anyval* nx, Anyval* ny, Anyval* F, Anyval* O) {
-    return entry_2d<9>(ctx, primal, {x, y, j, kx, ky, nx, ny, F, O});
-}
-Anyval* wavelet2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* j, Anyval* kx, Anyval* ky,
-                  Anyval* nx, Anyval* ny, Anyval* F, Anyval* O, Anyval* S) {
-    return entry_2d<10>(ctx, primal, {x, y, j, kx, ky, nx, ny, F, O, S});
-}
-Anyval* dlwavelet2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* j, Anyval* kx,
-                    Anyval* ky, Anyval* nx, Anyval* ny, Anyval* F) {
-    return entry_2d<8>(ctx, dual, {x, y, j, kx, ky, nx, ny, F});
-}
-Anyval* dlwavelet2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* j, Anyval* kx,
-                    Anyval* ky, Anyval* nx, Anyval* ny, Anyval* F, Anyval* O) {
-    return entry_2d<9>(ctx, dual, {x, y, j, kx, ky, nx, ny, F, O});
-}
-Anyval* dlwavelet2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* j, Anyval* kx,
-                    Anyval* ky, Anyval* nx, Anyval* ny, Anyval* F, Anyval* O, Anyval* S) {
-    return entry_2d<10>(ctx, dual, {x, y, j, kx, ky, nx, ny, F, O, S});
 }

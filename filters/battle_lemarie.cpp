@@ -113,8 +113,3 @@ Anyval* bl(KivCallContext* ctx, const aComplex* m) {
     for (int32_t t = 0; t < L; ++t) result->re[t] = CurrentFilter::primal_lowpass[t];
     return result;
 }
-
-Anyval* bl(KivCallContext* ctx, Anyval* m) {
-    return run_entry(ctx, std::array<Kind, 1>{Kind::scalar}, {m},
-                     [&](const Arguments& v) { return bl(ctx, v.scalar(0)); });
-}

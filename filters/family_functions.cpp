@@ -72,23 +72,3 @@ Anyval* Bspline(KivCallContext* ctx, const aComplex* m, const aComplex* n) {
     install_filter(w);
     return current_taps(ctx, CurrentFilter::primal_lowpass_length, 2);
 }
-
-Anyval* daublet(KivCallContext* ctx, Anyval* n) {
-    return run_entry(ctx, std::array<Kind, 1>{Kind::scalar}, {n},
-                     [&](const Arguments& v) { return daublet(ctx, v.scalar(0)); });
-}
-
-Anyval* symmlet(KivCallContext* ctx, Anyval* n) {
-    return run_entry(ctx, std::array<Kind, 1>{Kind::scalar}, {n},
-                     [&](const Arguments& v) { return symmlet(ctx, v.scalar(0)); });
-}
-
-Anyval* coiflet(KivCallContext* ctx, Anyval* n) {
-    return run_entry(ctx, std::array<Kind, 1>{Kind::scalar}, {n},
-                     [&](const Arguments& v) { return coiflet(ctx, v.scalar(0)); });
-}
-
-Anyval* Bspline(KivCallContext* ctx, Anyval* m, Anyval* n) {
-    return run_entry(ctx, std::array<Kind, 2>{Kind::scalar, Kind::scalar}, {m, n},
-                     [&](const Arguments& v) { return Bspline(ctx, v.scalar(0), v.scalar(1)); });
-}

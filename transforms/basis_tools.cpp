@@ -1,7 +1,6 @@
 #include "transforms/basis_tools.h"
 
 #include "host/entry_frame.h"
-#include "host/function_rows.h"
 #include "host/integer_checks.h"
 #include "host/value_helpers.h"
 #include "transforms/packet_basis.h"
@@ -248,30 +247,4 @@ Anyval* basis_display2d(KivCallContext* ctx, const aMatrix* basis) {
                     basis_field(columns.get(), 2, r));
     }
     return picture;
-}
-
-// Value-level entries.
-
-Anyval* extract_basis(KivCallContext* ctx, Anyval* table, Anyval* basis) {
-    return run_entry(ctx, std::array{Kind::vector, Kind::array}, {table, basis},
-                     [&](const Arguments& v) {
-                         return extract_basis(ctx, v.matrix(0), v.matrix(1));
-                     });
-}
-
-Anyval* create_level(KivCallContext* ctx, Anyval* level, Anyval* dimension) {
-    return run_entry(ctx, std::array{Kind::scalar, Kind::scalar}, {level, dimension},
-                     [&](const Arguments& v) {
-                         return create_level(ctx, v.scalar(0), v.scalar(1));
-                     });
-}
-
-Anyval* wavebs(KivCallContext* ctx, Anyval* depth, Anyval* dimension) {
-    return run_entry(ctx, std::array{Kind::scalar, Kind::scalar}, {depth, dimension},
-                     [&](const Arguments& v) { return wavebs(ctx, v.scalar(0), v.scalar(1)); });
-}
-
-Anyval* basis_display2d(KivCallContext* ctx, Anyval* basis) {
-    return run_entry(ctx, std::array{Kind::array}, {basis},
-                     [&](const Arguments& v) { return basis_display2d(ctx, v.matrix(0)); });
 }

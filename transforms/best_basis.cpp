@@ -186,10 +186,3 @@ Anyval* best_basis(KivCallContext* context, const aVector* table, aLambda* f) {
     if (Anyval* failure = copy_table_argument(context, table, 1, &copy)) return failure;
     return best_basis_core(context, copy, cost);
 }
-
-Anyval* best_basis(KivCallContext* context, Anyval* table, Anyval* f) {
-    return run_entry(context, std::array<Kind, 2>{Kind::vector, Kind::function}, {table, f},
-                     [&](const Arguments& v) {
-                         return best_basis(context, v.matrix(0), v.function(1));
-                     });
-}

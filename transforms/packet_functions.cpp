@@ -270,32 +270,3 @@ Anyval* applytbl(KivCallContext* context, const aVector* table, aLambda* f) {
     });
     return failure ? failure : result;
 }
-
-namespace {
-constexpr std::array<Kind, 3> kBasisKinds{Kind::array, Kind::array, Kind::function};
-constexpr std::array<Kind, 2> kTableKinds{Kind::vector, Kind::function};
-}  // namespace
-
-Anyval* evalbs(KivCallContext* context, Anyval* coefficients, Anyval* basis, Anyval* f) {
-    return run_entry(context, kBasisKinds, {coefficients, basis, f}, [&](const Arguments& v) {
-        return evalbs(context, v.matrix(0), v.matrix(1), v.function(2));
-    });
-}
-
-Anyval* applybs(KivCallContext* context, Anyval* coefficients, Anyval* basis, Anyval* f) {
-    return run_entry(context, kBasisKinds, {coefficients, basis, f}, [&](const Arguments& v) {
-        return applybs(context, v.matrix(0), v.matrix(1), v.function(2));
-    });
-}
-
-Anyval* evaltbl(KivCallContext* context, Anyval* table, Anyval* f) {
-    return run_entry(context, kTableKinds, {table, f}, [&](const Arguments& v) {
-        return evaltbl(context, v.matrix(0), v.function(1));
-    });
-}
-
-Anyval* applytbl(KivCallContext* context, Anyval* table, Anyval* f) {
-    return run_entry(context, kTableKinds, {table, f}, [&](const Arguments& v) {
-        return applytbl(context, v.matrix(0), v.function(1));
-    });
-}

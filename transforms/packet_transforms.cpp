@@ -1,7 +1,5 @@
 #include "transforms/packet_transforms.h"
 
-#include "host/entry_frame.h"
-#include "host/function_rows.h"
 #include "transforms/filter_steps.h"
 #include "transforms/packet_geometry.h"
 #include "transforms/packet_transform_driver.h"
@@ -71,19 +69,6 @@ Anyval* inverse(KivCallContext* ctx, const PacketTreatment& t, const aMatrix* co
     return inverse_packet_transform(ctx, t, coefficients, basis);
 }
 
-// Argument 2 of the forward transforms is a level or a basis, passed on as
-// it came.
-constexpr std::array<Kind, 3> kForward3{Kind::array, Kind::scalar_or_array_raw, Kind::array};
-constexpr std::array<Kind, 4> kForward4{Kind::array, Kind::scalar_or_array_raw, Kind::array,
-                                        Kind::scalar_or_array};
-constexpr std::array<Kind, 5> kForward5{Kind::array, Kind::scalar_or_array_raw, Kind::array,
-                                        Kind::scalar_or_array, Kind::scalar_or_array};
-constexpr std::array<Kind, 3> kInverse3{Kind::array, Kind::array, Kind::array};
-constexpr std::array<Kind, 4> kInverse4{Kind::array, Kind::array, Kind::array,
-                                        Kind::scalar_or_array};
-constexpr std::array<Kind, 5> kInverse5{Kind::array, Kind::array, Kind::array,
-                                        Kind::scalar_or_array, Kind::scalar_or_array};
-
 }  // namespace
 
 Anyval* wpt(KivCallContext* ctx, const aMatrix* data, Anyval* selector, const aMatrix* F) {
@@ -124,32 +109,3 @@ Anyval* iwpti(KivCallContext* ctx, const aMatrix* coefficients, const aMatrix* b
               const aMatrix* F) {
     return inverse(ctx, kInterval, coefficients, basis, F);
 }
-
-// Value-level entries: each hands the checked arguments to its typed form.
-#define PACKET_ENTRY_3(name, kinds, second)                                       \
-    Anyval* name(KivCallContext* ctx, Anyval* a1, Anyval* a2, Anyval* F) {        \
-        return run_entry(ctx, kinds##3, {a1, a2, F}, [&](const Arguments& v) {    \
-            return name(ctx, v.matrix(0), v.second(1), v.matrix(2));              \
-        });                                                                       \
-    }
-#define PACKET_ENTRIES_4_5(name, kinds, second)                                              \
-    Anyval* name(KivCallContext* ctx, Anyval* a1, Anyval* a2, Anyval* F, Anyval* O) {        \
-        return run_entry(ctx, kinds##4, {a1, a2, F, O}, [&](const Arguments& v) {            \
-            return name(ctx, v.matrix(0), v.second(1), v.matrix(2), v.matrix(3));            \
-        });                                                                                  \
-    }                                                                                        \
-    Anyval* name(KivCallContext* ctx, Anyval* a1, Anyval* a2, Anyval* F, Anyval* O,          \
-                 Anyval* S) {                                                                \
-        return run_entry(ctx, kinds##5, {a1, a2, F, O, S}, [&](const Arguments& v) {         \
-            return name(ctx, v.matrix(0), v.second(1), v.matrix(2), v.matrix(3), v.matrix(4)); \
-        });                                                                                  \
-    }
-
-PACKET_ENTRY_3(wpt, kForward, value)
-PACKET_ENTRIES_4_5(wpt, kForward, value)
-PACKET_ENTRY_3(iwpt, kInverse, matrix)
-PACKET_ENTRIES_4_5(iwpt, kInverse, matrix)
-PACKET_ENTRY_3(wpts, kForward, value)
-PACKET_ENTRY_3(iwpts, kInverse, matrix)
-PACKET_ENTRY_3(wpti, kForward, value)
-PACKET_ENTRY_3(iwpti, kInverse, matrix)

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "host/entry_frame.h"
-#include "host/function_rows.h"
 #include "host/integer_checks.h"
 #include "host/value_helpers.h"
 #include "transforms/packet_geometry.h"
@@ -370,95 +369,4 @@ Anyval* put_detail2d(KivCallContext* ctx, const aMatrix* data, const aComplex* l
     if (!parse_direction(direction, &packet))
         return fail(ctx, "invalid 2d wavelet string", 4);
     return forward_put2d(ctx, data, level, block, packet);
-}
-
-// Value-level entries.
-
-Anyval* get_subband(KivCallContext* ctx, Anyval* data, Anyval* level, Anyval* index) {
-    return run_entry(ctx, std::array{Kind::vector, Kind::scalar, Kind::scalar},
-                     {data, level, index}, [&](const Arguments& v) {
-                         return get_subband(ctx, v.matrix(0), v.scalar(1), v.scalar(2));
-                     });
-}
-
-Anyval* get_subband2d(KivCallContext* ctx, Anyval* data, Anyval* level, Anyval* row_index,
-                      Anyval* column_index) {
-    return run_entry(ctx, std::array{Kind::array, Kind::scalar, Kind::scalar, Kind::scalar},
-                     {data, level, row_index, column_index}, [&](const Arguments& v) {
-                         return get_subband2d(ctx, v.matrix(0), v.scalar(1), v.scalar(2),
-                                              v.scalar(3));
-                     });
-}
-
-Anyval* put_subband(KivCallContext* ctx, Anyval* data, Anyval* level, Anyval* index,
-                    Anyval* subband) {
-    return run_entry(ctx, std::array{Kind::vector, Kind::scalar, Kind::scalar, Kind::vector},
-                     {data, level, index, subband}, [&](const Arguments& v) {
-                         return put_subband(ctx, v.matrix(0), v.scalar(1), v.scalar(2),
-                                            v.matrix(3));
-                     });
-}
-
-Anyval* put_subband2d(KivCallContext* ctx, Anyval* data, Anyval* level, Anyval* row_index,
-                      Anyval* column_index, Anyval* block) {
-    return run_entry(
-        ctx, std::array{Kind::array, Kind::scalar, Kind::scalar, Kind::scalar, Kind::array},
-        {data, level, row_index, column_index, block}, [&](const Arguments& v) {
-            return put_subband2d(ctx, v.matrix(0), v.scalar(1), v.scalar(2), v.scalar(3),
-                                 v.matrix(4));
-        });
-}
-
-Anyval* get_smooth(KivCallContext* ctx, Anyval* data, Anyval* level) {
-    return run_entry(ctx, std::array{Kind::vector, Kind::scalar}, {data, level},
-                     [&](const Arguments& v) { return get_smooth(ctx, v.matrix(0), v.scalar(1)); });
-}
-
-Anyval* get_detail(KivCallContext* ctx, Anyval* data, Anyval* level) {
-    return run_entry(ctx, std::array{Kind::vector, Kind::scalar}, {data, level},
-                     [&](const Arguments& v) { return get_detail(ctx, v.matrix(0), v.scalar(1)); });
-}
-
-Anyval* put_smooth(KivCallContext* ctx, Anyval* data, Anyval* level, Anyval* subband) {
-    return run_entry(ctx, std::array{Kind::vector, Kind::scalar, Kind::vector},
-                     {data, level, subband}, [&](const Arguments& v) {
-                         return put_smooth(ctx, v.matrix(0), v.scalar(1), v.matrix(2));
-                     });
-}
-
-Anyval* put_detail(KivCallContext* ctx, Anyval* data, Anyval* level, Anyval* subband) {
-    return run_entry(ctx, std::array{Kind::vector, Kind::scalar, Kind::vector},
-                     {data, level, subband}, [&](const Arguments& v) {
-                         return put_detail(ctx, v.matrix(0), v.scalar(1), v.matrix(2));
-                     });
-}
-
-Anyval* get_smooth2d(KivCallContext* ctx, Anyval* data, Anyval* level) {
-    return run_entry(ctx, std::array{Kind::array, Kind::scalar}, {data, level},
-                     [&](const Arguments& v) {
-                         return get_smooth2d(ctx, v.matrix(0), v.scalar(1));
-                     });
-}
-
-Anyval* get_detail2d(KivCallContext* ctx, Anyval* data, Anyval* level, Anyval* direction) {
-    return run_entry(ctx, std::array{Kind::array, Kind::scalar, Kind::string},
-                     {data, level, direction}, [&](const Arguments& v) {
-                         return get_detail2d(ctx, v.matrix(0), v.scalar(1), v.string(2));
-                     });
-}
-
-Anyval* put_smooth2d(KivCallContext* ctx, Anyval* data, Anyval* level, Anyval* block) {
-    return run_entry(ctx, std::array{Kind::array, Kind::scalar, Kind::array},
-                     {data, level, block}, [&](const Arguments& v) {
-                         return put_smooth2d(ctx, v.matrix(0), v.scalar(1), v.matrix(2));
-                     });
-}
-
-Anyval* put_detail2d(KivCallContext* ctx, Anyval* data, Anyval* level, Anyval* block,
-                     Anyval* direction) {
-    return run_entry(ctx, std::array{Kind::array, Kind::scalar, Kind::array, Kind::string},
-                     {data, level, block, direction}, [&](const Arguments& v) {
-                         return put_detail2d(ctx, v.matrix(0), v.scalar(1), v.matrix(2),
-                                             v.string(3));
-                     });
 }

@@ -1,7 +1,6 @@
 #include "transforms/wavelet_transforms.h"
 
 #include "host/entry_frame.h"
-#include "host/function_rows.h"
 #include "transforms/filter_steps.h"
 #include "transforms/packet_geometry.h"
 #include "transforms/transform_driver.h"
@@ -64,12 +63,6 @@ Anyval* transform(KivCallContext* ctx, const TransformPlan& plan, const aMatrix*
     return run_transform(ctx, plan, data, level, filter);
 }
 
-constexpr std::array<Kind, 3> kThree{Kind::array, Kind::scalar, Kind::array};
-constexpr std::array<Kind, 4> kFour{Kind::array, Kind::scalar, Kind::array,
-                                    Kind::scalar_or_array};
-constexpr std::array<Kind, 5> kFive{Kind::array, Kind::scalar, Kind::array,
-                                    Kind::scalar_or_array, Kind::scalar_or_array};
-
 }  // namespace
 
 Anyval* dwt(KivCallContext* ctx, const aMatrix* data, const aComplex* level, const aMatrix* F) {
@@ -106,33 +99,3 @@ Anyval* dwti(KivCallContext* ctx, const aMatrix* data, const aComplex* level, co
 Anyval* idwti(KivCallContext* ctx, const aMatrix* data, const aComplex* level, const aMatrix* F) {
     return transform(ctx, kIdwti, data, level, F);
 }
-
-// Value-level entries: each hands the checked arguments to its typed form.
-#define TRANSFORM_ENTRY_3(name)                                                        \
-    Anyval* name(KivCallContext* ctx, Anyval* data, Anyval* level, Anyval* F) {        \
-        return run_entry(ctx, kThree, {data, level, F}, [&](const Arguments& v) {      \
-            return name(ctx, v.matrix(0), v.scalar(1), v.matrix(2));                   \
-        });                                                                            \
-    }
-#define TRANSFORM_ENTRIES_4_5(name)                                                        \
-    Anyval* name(KivCallContext* ctx, Anyval* data, Anyval* level, Anyval* F, Anyval* O) { \
-        return run_entry(ctx, kFour, {data, level, F, O}, [&](const Arguments& v) {        \
-            return name(ctx, v.matrix(0), v.scalar(1), v.matrix(2), v.matrix(3));          \
-        });                                                                                \
-    }                                                                                      \
-    Anyval* name(KivCallContext* ctx, Anyval* data, Anyval* level, Anyval* F, Anyval* O,   \
-                 Anyval* S) {                                                              \
-        return run_entry(ctx, kFive, {data, level, F, O, S}, [&](const Arguments& v) {     \
-            return name(ctx, v.matrix(0), v.scalar(1), v.matrix(2), v.matrix(3),           \
-                        v.matrix(4));                                                      \
-        });                                                                                \
-    }
-
-TRANSFORM_ENTRY_3(dwt)
-TRANSFORM_ENTRIES_4_5(dwt)
-TRANSFORM_ENTRY_3(idwt)
-TRANSFORM_ENTRIES_4_5(idwt)
-TRANSFORM_ENTRY_3(dwts)
-TRANSFORM_ENTRY_3(idwts)
-TRANSFORM_ENTRY_3(dwti)
-TRANSFORM_ENTRY_3(idwti)
