@@ -34,6 +34,13 @@ Evaluated evaluate_matrix(const Expression& e, const PackLoader& pack, TestHost&
             if (element.value->tag != TAG_SCALAR)
                 return problem("matrix elements must be numbers");
             auto* s = static_cast<aComplex*>(element.value);
+            // Stored as it is, such a number would be taken for an element's
+            // address wherever the array's flags are not read first.
+            if (reads_as_nested(s->re))
+                return problem("matrix element (" + std::to_string(r + 1) + ", " +
+                               std::to_string(c + 1) +
+                               ") is a NaN whose high word is all ones, which reads as a "
+                               "nested array, not a number");
             re[r][c] = s->re;
             im[r][c] = s->im;
             complex = complex || s->im != 0.0;
@@ -130,6 +137,9 @@ template <typename Element, typename Scalar>
 std::string format_array(const aMatrix* m, Element element, Scalar scalar, const char* open,
                          const char* row_sep, const char* col_sep, const char* close,
                          bool rows_bracketed) {
+    // Only an array marked as holding nested elements has any: elsewhere an
+    // element with the nested mark is a NaN like any other.
+    const bool holds_nested = m->flags & MATRIX_HOLDS_NESTED;
     std::string out = open;
     for (int r = 0; r < m->rows; ++r) {
         if (r) out += row_sep;
@@ -137,7 +147,7 @@ std::string format_array(const aMatrix* m, Element element, Scalar scalar, const
         for (int c = 0; c < m->cols; ++c) {
             if (c) out += col_sep;
             int index = c * m->ld + r;
-            if (is_nested_element(m->re, index))
+            if (holds_nested && is_nested_element(m->re, index))
                 out += element(nested_value(m->re, index));
             else
                 out += scalar(matrix_real(m, r, c), matrix_imag(m, r, c));

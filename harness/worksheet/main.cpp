@@ -3,9 +3,10 @@
 //   worksheet [--json] [--library PATH] [--pgm FILE] [EXPRESSION ...]
 //
 // With no expressions it reads one per line from standard input. With --pgm
-// each array result is also written to FILE as a grey-level image (values
-// rounded and clamped to 0..255, row r of the array as row r of the image),
-// so that a picture such as basis_display2d's can be looked at.
+// each array result is also written as a grey-level image (values rounded and
+// clamped to 0..255, row r of the array as row r of the image), so that a
+// picture such as basis_display2d's can be looked at: the first to FILE, the
+// next ones to FILE numbered before its extension (out.pgm, out-2.pgm, ...).
 //
 // Options are the words below that begin with "--" (and -h); any other
 // argument, -1.5 or a mistyped -x alike, is an expression. No expression
@@ -19,9 +20,7 @@
 #include "harness/worksheet/evaluation.h"
 
 namespace {
-bool write_pgm(const Anyval* value, const std::string& path) {
-    if (!value || value->tag != TAG_ARRAY) return true;
-    const aMatrix* m = static_cast<const aMatrix*>(value);
+bool write_pgm(const aMatrix* m, const std::string& path) {
     std::ofstream out(path, std::ios::binary);
     out << "P5\n" << m->cols << " " << m->rows << "\n255\n";
     for (int r = 0; r < m->rows; ++r)
@@ -33,13 +32,26 @@ bool write_pgm(const Anyval* value, const std::string& path) {
     return static_cast<bool>(out);
 }
 
+// Where the n-th array result's picture goes: FILE itself for the first, then
+// FILE with -n before its extension (out.pgm, out-2.pgm; out, out-2). A dot
+// that begins the file name (.pgm) starts no extension.
+std::string pgm_path(const std::string& file, int n) {
+    if (n == 1) return file;
+    const size_t name = file.find_last_of('/') + 1;  // 0 when there is no '/'
+    const size_t dot = file.find_last_of('.');
+    const size_t cut = dot != std::string::npos && dot > name ? dot : file.size();
+    return file.substr(0, cut) + "-" + std::to_string(n) + file.substr(cut);
+}
+
 const char usage[] =
     "usage: worksheet [--json] [--library PATH] [--pgm FILE] [EXPRESSION ...]\n"
     "Evaluates each EXPRESSION with the wavelet pack's functions and prints its\n"
     "result; with no EXPRESSION, one expression per line from standard input.\n"
     "  --json          print each result as one JSON value\n"
     "  --library PATH  load the pack from PATH instead of the built one\n"
-    "  --pgm FILE      also write each array result to FILE as a grey-level image\n"
+    "  --pgm FILE      also write each array result as a grey-level image: the\n"
+    "                  first to FILE, the next ones numbered before its extension\n"
+    "                  (--pgm out.pgm: out.pgm, out-2.pgm, out-3.pgm, ...)\n"
     "  -h, --help      print this and exit\n"
     "Expressions and lambdas (x -> -x^2): README.md, \"The worksheet\" and\n"
     "\"Worksheet user functions\"; the functions: host/function_list.def.\n";
@@ -50,7 +62,9 @@ int usage_error(const std::string& why) {
     return 2;
 }
 
-int run(const std::string& line, const PackLoader& pack, bool json, const std::string& pgm) {
+// *pictures counts the array results written with --pgm so far.
+int run(const std::string& line, const PackLoader& pack, bool json, const std::string& pgm,
+        int* pictures) {
     TestHost host;
     Expression e;
     std::string why;
@@ -65,9 +79,12 @@ int run(const std::string& line, const PackLoader& pack, bool json, const std::s
     }
     std::cout << (json ? format_json(result.value) : format_text(result.value)) << std::endl;
     for (const std::string& note : result.notes) std::cerr << "worksheet: " << note << "\n";
-    if (!pgm.empty() && !write_pgm(result.value, pgm)) {
-        std::cerr << "worksheet: cannot write " << pgm << "\n";
-        return 1;
+    if (!pgm.empty() && result.value->tag == TAG_ARRAY) {
+        const std::string path = pgm_path(pgm, ++*pictures);
+        if (!write_pgm(static_cast<const aMatrix*>(result.value), path)) {
+            std::cerr << "worksheet: cannot write " << path << "\n";
+            return 1;
+        }
     }
     return 0;
 }
@@ -101,12 +118,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     int failures = 0;
+    int pictures = 0;
     if (expressions.empty()) {
         std::string line;
         while (std::getline(std::cin, line))
-            if (line.find_first_not_of(" \t") != std::string::npos) failures += run(line, pack, json, pgm);
+            if (line.find_first_not_of(" \t") != std::string::npos) failures += run(line, pack, json, pgm, &pictures);
     } else {
-        for (const std::string& e : expressions) failures += run(e, pack, json, pgm);
+        for (const std::string& e : expressions) failures += run(e, pack, json, pgm, &pictures);
     }
     return failures ? 1 : 0;
 }

@@ -2,6 +2,10 @@
 // that only look like options.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,7 +24,8 @@ TEST(WorksheetCommandLine, HelpPrintsTheUsageAndExitsWithoutLoadingThePack) {
     std::string text;
     for (const std::string& line : help.out) text += line + "\n";
     for (const char* named : {"--json", "--library PATH", "--pgm FILE", "-h, --help",
-                              "standard input", "README.md", "host/function_list.def"})
+                              "standard input", "README.md", "host/function_list.def",
+                              "out.pgm, out-2.pgm, out-3.pgm"})
         EXPECT_NE(text.find(named), std::string::npos) << named;
 
     // -h is the same, whatever else is on the line, and needs no pack.
@@ -64,6 +69,47 @@ TEST(WorksheetCommandLine, ArgumentsThatReadAsExpressionsStayExpressions) {
     EXPECT_EQ(name.status, 1);
     EXPECT_EQ(name.out, std::vector<std::string>{"2"});
     EXPECT_EQ(name.err, std::vector<std::string>{"worksheet: number expected at column 1"});
+}
+
+// The whole file, or "missing" when there is none.
+std::string contents_of(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return "missing";
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+TEST(WorksheetCommandLine, EveryArrayResultGetsItsOwnPicture) {
+    char dir_template[] = "/tmp/worksheet-pgm-XXXXXX";
+    ASSERT_NE(mkdtemp(dir_template), nullptr);
+    const std::string dir = std::string(dir_template) + "/";
+
+    // Numbers, strings and errors write no picture and take no number.
+    const std::vector<std::string> lines = run_worksheet(
+        {"[1, 2; 3, 4]", "2", "[300; -5.4]", "\"d4\"", "daublet(3)", "[7.5]"},
+        "--pgm " + dir + "out.pgm");
+    EXPECT_EQ(lines.size(), 6u);
+    EXPECT_EQ(contents_of(dir + "out.pgm"), std::string("P5\n2 2\n255\n\x01\x02\x03\x04"));
+    EXPECT_EQ(contents_of(dir + "out-2.pgm"), std::string("P5\n1 2\n255\n\xff\x00", 13));
+    EXPECT_EQ(contents_of(dir + "out-3.pgm"), std::string("P5\n1 1\n255\n\x08"));
+    EXPECT_EQ(contents_of(dir + "out-4.pgm"), "missing");
+
+    // The number goes before the extension: the last dot of the file name on,
+    // unless that dot begins the name.
+    struct Case {
+        const char* file;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"picture", "picture-2"},
+        {"a.b.pgm", "a.b-2.pgm"},
+        {".pgm", ".pgm-2"},
+    };
+    for (const Case& c : cases) {
+        run_worksheet({"[1]", "[2]"}, "--pgm " + dir + c.file);
+        EXPECT_EQ(contents_of(dir + c.file), "P5\n1 1\n255\n\x01") << c.file;
+        EXPECT_EQ(contents_of(dir + c.second), "P5\n1 1\n255\n\x02") << c.file;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
