@@ -264,6 +264,56 @@ TEST(FilterSteps, SymmetricSynthesisIsTheScatterOfTheTablesExtension) {
     }
 }
 
+// The symmetric analysis written out: x~ reflects x at its ends, without
+// repeating the end samples for an odd analysis low-pass length (period
+// 2n - 2) and repeating them for an even one (period 2n).
+std::vector<double> reference_symmetric_analysis(const std::vector<double>& x, int order,
+                                                 const Taps& h, const Taps& g) {
+    const int n = static_cast<int>(x.size());
+    const bool whole_sample = h.taps.size() % 2 != 0;
+    const int period = whole_sample ? 2 * n - 2 : 2 * n;
+    auto extended = [&](int i) {
+        const int j = ((i % period) + period) % period;
+        if (j < n)
+            return x[j];
+        return x[whole_sample ? period - j : period - 1 - j];
+    };
+    auto sum = [&](const Taps& f, int k) {
+        double total = 0.0;
+        for (size_t t = 0; t < f.taps.size(); ++t)
+            total += f.taps[t] * extended(2 * k + f.start + static_cast<int>(t));
+        return total;
+    };
+    std::vector<double> low, high;
+    for (int k = 0; k < n - n / 2; ++k)
+        low.push_back(sum(h, k));
+    for (int k = 0; k < n / 2; ++k)
+        high.push_back(sum(g, k));
+    std::vector<double> out = order == 0 ? low : high;
+    out.insert(out.end(), (order == 0 ? high : low).begin(), (order == 0 ? high : low).end());
+    return out;
+}
+
+TEST(FilterSteps, SymmetricAnalysisIsTheWrittenOutSumToTheLastBit) {
+    for (Wavelet* w : symmetric_filters()) {
+        ASSERT_NE(w, nullptr);
+        install_filter(w);
+        const Taps h = primal_lowpass_of(w);
+        const Taps g = highpass_of(dual_lowpass_of(w));
+        for (int n = 2; n <= 41; ++n) {
+            for (int order = 0; order < 2; ++order) {
+                std::vector<double> x = ramp(n);
+                const std::vector<double> expected = reference_symmetric_analysis(x, order, h, g);
+                ASSERT_EQ(analysis_step_symmetric(x.data(), n, order), nullptr);
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ(x[i], expected[i])
+                        << w->primal_lowpass_length() << " / " << w->dual_lowpass_length()
+                        << " taps, n " << n << " order " << order << " entry " << i;
+            }
+        }
+    }
+}
+
 // Analysis then synthesis with the same order flag gives the data back.
 void expect_round_trip(Step analysis, Step synthesis, const std::vector<int>& lengths,
                        const char* what) {
