@@ -31,9 +31,10 @@ void expect_near(const std::vector<double>& actual, const std::vector<double>& e
         EXPECT_NEAR(actual[i], expected[i], tolerance) << what << " entry " << i;
 }
 
-// The periodic analysis written out: x~[i] = x[i mod n].
+// The periodic analysis written out: x~[i] = x[i mod n]; order 1 puts the
+// high-pass half first.
 std::vector<double> reference_periodic_analysis(const std::vector<double>& x, const Taps& h,
-                                                const Taps& g) {
+                                                const Taps& g, int order = 0) {
     const int n = static_cast<int>(x.size());
     std::vector<double> out(x.size());
     for (int k = 0; k < n / 2; ++k) {
@@ -42,7 +43,7 @@ std::vector<double> reference_periodic_analysis(const std::vector<double>& x, co
             double sum = 0.0;
             for (size_t t = 0; t < f.taps.size(); ++t)
                 sum += f.taps[t] * x[((2 * k + f.start + static_cast<int>(t)) % n + n) % n];
-            out[pass * n / 2 + k] = sum;
+            out[(pass ^ order) * n / 2 + k] = sum;
         }
     }
     return out;
@@ -415,8 +416,8 @@ struct Block {
     double& at(int r, int c) { return plane[c * rows + r]; }
 };
 
-// The block step equals the one-dimensional step on every column of the
-// block and then on every row, and leaves the rest alone.
+// The block step is the written-out analysis of every column of the block
+// and then of every row, and leaves the rest alone.
 TEST(FilterSteps, BlockStepIsColumnsThenRows) {
     InstalledTaps d4(daubechies4_taps());
     d4.install();
@@ -428,13 +429,20 @@ TEST(FilterSteps, BlockStepIsColumnsThenRows) {
     for (const Case& c : cases) {
         Block block(c.rows, c.cols);
         Block expected = block;
-        for (int q = c.col0; q < c.col0 + c.block_cols; ++q)
-            analysis_step_periodic(&expected.at(c.row0, q), c.block_rows, c.column_order);
+        for (int q = c.col0; q < c.col0 + c.block_cols; ++q) {
+            std::vector<double> column;
+            for (int r = c.row0; r < c.row0 + c.block_rows; ++r)
+                column.push_back(expected.at(r, q));
+            column = reference_periodic_analysis(column, d4.primal_low(), d4.primal_high(),
+                                                 c.column_order);
+            for (int r = 0; r < c.block_rows; ++r)
+                expected.at(c.row0 + r, q) = column[r];
+        }
         for (int r = c.row0; r < c.row0 + c.block_rows; ++r) {
             std::vector<double> row;
             for (int q = c.col0; q < c.col0 + c.block_cols; ++q)
                 row.push_back(expected.at(r, q));
-            analysis_step_periodic(row.data(), c.block_cols, c.row_order);
+            row = reference_periodic_analysis(row, d4.primal_low(), d4.primal_high(), c.row_order);
             for (int q = 0; q < c.block_cols; ++q)
                 expected.at(r, c.col0 + q) = row[q];
         }
