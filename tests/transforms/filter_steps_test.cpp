@@ -238,49 +238,45 @@ std::vector<Wavelet*> symmetric_filters() {
     return all;
 }
 
-// The symmetric synthesis is the first n samples of the periodic synthesis
-// of the table's extension.
-TEST(FilterSteps, SymmetricSynthesisIsTheScatterOfTheTablesExtension) {
+// Both symmetric steps are their written-out forms: the analysis the sums
+// over the reflected data, the synthesis the first n samples of the
+// periodic synthesis of the table's extension.
+TEST(FilterSteps, SymmetricStepsAreTheirWrittenOutFormsToTheLastBit) {
     const std::vector<Wavelet*> filters = symmetric_filters();
     ASSERT_EQ(filters.size(), 20u);
     for (Wavelet* w : filters) {
         ASSERT_NE(w, nullptr);
         install_filter(w);
+        const Taps h = primal_lowpass_of(w);
+        const Taps g = highpass_of(dual_lowpass_of(w));
         const Taps H = dual_lowpass_of(w);
         const Taps G = highpass_of(primal_lowpass_of(w));
         for (int n = 2; n <= 41; ++n) {
             for (int order = 0; order < 2; ++order) {
-                std::vector<double> x = ramp(n);
+                const std::vector<double> data = ramp(n);
                 const std::vector<double> extended =
-                    table_extension(x, order, static_cast<int>(H.taps.size()));
+                    table_extension(data, order, static_cast<int>(H.taps.size()));
                 ASSERT_EQ(extended.size(), size_t(H.taps.size() % 2 ? 2 * n - 2 : 2 * n));
-                const std::vector<double> expected =
-                    reference_periodic_synthesis(extended, order, H, G);
-                ASSERT_EQ(synthesis_step_symmetric(x.data(), n, order), nullptr);
-                for (int i = 0; i < n; ++i)
-                    ASSERT_EQ(x[i], expected[i])
-                        << w->primal_lowpass_length() << " / " << w->dual_lowpass_length()
-                        << " taps, n " << n << " order " << order << " entry " << i;
-            }
-        }
-    }
-}
-
-TEST(FilterSteps, SymmetricAnalysisIsTheWrittenOutSumToTheLastBit) {
-    for (Wavelet* w : symmetric_filters()) {
-        ASSERT_NE(w, nullptr);
-        install_filter(w);
-        const Taps h = primal_lowpass_of(w);
-        const Taps g = highpass_of(dual_lowpass_of(w));
-        for (int n = 2; n <= 41; ++n) {
-            for (int order = 0; order < 2; ++order) {
-                std::vector<double> x = ramp(n);
-                const std::vector<double> expected = reference_symmetric_analysis(x, order, h, g);
-                ASSERT_EQ(analysis_step_symmetric(x.data(), n, order), nullptr);
-                for (int i = 0; i < n; ++i)
-                    ASSERT_EQ(x[i], expected[i])
-                        << w->primal_lowpass_length() << " / " << w->dual_lowpass_length()
-                        << " taps, n " << n << " order " << order << " entry " << i;
+                struct Form {
+                    const char* what;
+                    Step step;
+                    std::vector<double> expected;
+                };
+                const Form forms[] = {
+                    {"analysis", analysis_step_symmetric,
+                     reference_symmetric_analysis(data, order, h, g)},
+                    {"synthesis", synthesis_step_symmetric,
+                     reference_periodic_synthesis(extended, order, H, G)},
+                };
+                for (const Form& form : forms) {
+                    std::vector<double> x = data;
+                    ASSERT_EQ(form.step(x.data(), n, order), nullptr);
+                    for (int i = 0; i < n; ++i)
+                        ASSERT_EQ(x[i], form.expected[i])
+                            << form.what << ", " << w->primal_lowpass_length() << " / "
+                            << w->dual_lowpass_length() << " taps, n " << n << " order "
+                            << order << " entry " << i;
+                }
             }
         }
     }
