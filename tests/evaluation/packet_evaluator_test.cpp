@@ -214,10 +214,15 @@ TEST_F(PacketEvaluator, DualSideOfABiorthogonalPair) {
     EXPECT_NE(primal(0.4, 0, 0, 0), dual(0.4, 0, 0, 0));
     int32_t saved_length = CurrentFilter::dual_lowpass_length;
     double* saved_cascade = CurrentFilter::dual_cascade;
-    for (double x : {-1.7, -0.2, 0.6, 1.9})
-        EXPECT_NEAR(dual(x, 0, 0, 0),
-                    std::pow(2.0, 2.5) * dual_cascade_value(static_cast<int32_t>(std::floor(32 * x))),
-                    1e-15);
+    // The table read as written: grid index t = floor(32 x), entry t - 31 s
+    // for t in [31 s, 31 (s + n - 1)], 0 elsewhere.
+    const int32_t first = 31 * CurrentFilter::dual_lowpass_start;
+    const int32_t last = 31 * (CurrentFilter::dual_lowpass_start + saved_length - 1);
+    for (double x : {-1.7, -0.2, 0.6, 1.9, -40.0, 40.0}) {
+        const int32_t t = static_cast<int32_t>(std::floor(32 * x));
+        const double sample = t < first || t > last ? 0.0 : saved_cascade[t - first];
+        EXPECT_NEAR(dual(x, 0, 0, 0), std::pow(2.0, 2.5) * sample, 1e-15) << x;
+    }
     EXPECT_EQ(CurrentFilter::dual_lowpass_length, saved_length);
     EXPECT_EQ(CurrentFilter::dual_cascade, saved_cascade);
 }

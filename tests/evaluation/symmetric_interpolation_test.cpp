@@ -29,18 +29,19 @@ TEST_F(SymmetricInterpolation, HaarReadsOnePeriodOfTheExtension) {
     EXPECT_NEAR(value_of(swaveterp2d(ctx(), s(-0.5), s(-0.5), C, s(0), s(0), s(0), F)), 1, 1e-12);
 }
 
+// One sample extends to a constant, and the translates of a dual scaling
+// function sum to one: the interpolation is that constant.
 TEST_F(SymmetricInterpolation, OneSampleWithAnOddFilterIsConstant) {
     aMatrix* F = bspline(2, 2);
     ASSERT_EQ(CurrentFilter::dual_lowpass_length % 2, 1);
-    // The sum of the translates of the dual scaling function, times 5.
-    double sum_of_translates = 0.0;
-    for (double n = -10; n <= 10; ++n)
-        sum_of_translates += value_of(dlwavelet(ctx(), s(0.3 - n), s(0), s(0), s(0), F));
-    EXPECT_NEAR(value_of(swaveterp(ctx(), s(0.3), host.vector({5}), s(0), s(0), F)),
-                5 * sum_of_translates, 1e-12);
-    EXPECT_NEAR(value_of(swaveterp2d(ctx(), s(0.3), s(0.3), host.matrix({{5, 5}}), s(0), s(0),
-                                     s(0), F)),
-                5 * sum_of_translates * sum_of_translates, 1e-12);
+    for (double x : {0.3, 0.5, -2.7, 6.1}) {
+        EXPECT_NEAR(value_of(swaveterp(ctx(), s(x), host.vector({5}), s(0), s(0), F)), 5, 1e-12)
+            << x;
+        EXPECT_NEAR(value_of(swaveterp2d(ctx(), s(x), s(0.3), host.matrix({{5, 5}}), s(0), s(0),
+                                         s(0), F)),
+                    5, 1e-12)
+            << x;
+    }
 }
 
 TEST_F(SymmetricInterpolation, VectorChecksInOrder) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "filters/filter_registries.h"
+#include "tests/support/filter_taps.h"
 
 namespace {
 
@@ -147,11 +148,15 @@ TEST(FilterBank, BSplinePairsAreBiorthogonal) {
 // The one-level interval analysis matrix of a member with boundary filters,
 // for a signal of len samples: low-pass rows then high-pass rows, each with
 // the M left boundary rows, the interior rows and the M right boundary rows.
+// The interior high-pass rows come from the low-pass taps by the tests' own
+// rule.
 std::vector<std::vector<double>> interval_analysis(const Wavelet* w, int len) {
     const int n = w->primal_lowpass_length(), M = n / 2, half = len / 2;
     std::vector<std::vector<double>> W;
-    const double* interior[2] = {w->primal_lowpass(), w->primal_highpass()};
-    const int starts[2] = {w->primal_lowpass_start(), w->primal_highpass_start()};
+    const Taps low = primal_lowpass_of(w);
+    const Taps high = highpass_of(low);
+    const double* interior[2] = {low.taps.data(), high.taps.data()};
+    const int starts[2] = {low.start, high.start};
     double** left[2] = {w->left_lowpass_boundary_filters(), w->left_highpass_boundary_filters()};
     double** right[2] = {w->right_lowpass_boundary_filters(), w->right_highpass_boundary_filters()};
     for (int kind = 0; kind < 2; ++kind) {

@@ -1,8 +1,10 @@
 #include "tests/host/pack_allocations.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -18,6 +20,7 @@ namespace {
 const void* g_pack_base = nullptr;
 long g_countdown = -1;  // the number of pack allocations still granted; -1: all
 bool g_refused = false;
+unsigned long long g_largest = 0;
 
 bool from_pack(const void* caller) {
     Dl_info info;
@@ -44,6 +47,12 @@ size_t slot_of(const void* p) {
 
 void hold(const void* p) {
     if (!p) return;
+    // One slot stays free, so that every probe meets an empty slot and ends.
+    if (g_held_count + 1 >= static_cast<long>(kSlots)) {
+        static const char message[] = "pack_allocations: the table of held blocks is full\n";
+        (void)!write(2, message, sizeof message - 1);
+        std::abort();
+    }
     size_t i = slot_of(p);
     while (g_held[i]) i = (i + 1) % kSlots;
     g_held[i] = p;
@@ -71,9 +80,14 @@ void forget(const void* p) {
     }
 }
 
+void note_request(unsigned long long bytes) {
+    if (bytes > g_largest) g_largest = bytes;
+}
+
 template <typename Allocate>
-void* pack_allocation(const void* caller, Allocate allocate) {
+void* pack_allocation(const void* caller, unsigned long long bytes, Allocate allocate) {
     if (!from_pack(caller)) return allocate();
+    note_request(bytes);
     if (refuse()) return nullptr;
     void* p = allocate();
     hold(p);
@@ -89,13 +103,15 @@ void* __libc_realloc(void*, size_t);
 void __libc_free(void*);
 
 void* malloc(size_t n) {
-    return pack_allocation(__builtin_return_address(0), [n] { return __libc_malloc(n); });
+    return pack_allocation(__builtin_return_address(0), n, [n] { return __libc_malloc(n); });
 }
 void* calloc(size_t n, size_t size) {
-    return pack_allocation(__builtin_return_address(0), [=] { return __libc_calloc(n, size); });
+    return pack_allocation(__builtin_return_address(0), static_cast<unsigned long long>(n) * size,
+                           [=] { return __libc_calloc(n, size); });
 }
 void* realloc(void* p, size_t n) {
     if (!from_pack(__builtin_return_address(0))) return __libc_realloc(p, n);
+    note_request(n);
     if (refuse()) return nullptr;
     void* q = __libc_realloc(p, n);
     if (q) {
@@ -111,7 +127,7 @@ void free(void* p) {
 }
 
 void* operator new(size_t n, const std::nothrow_t&) noexcept {
-    return pack_allocation(__builtin_return_address(0), [n] { return __libc_malloc(n); });
+    return pack_allocation(__builtin_return_address(0), n, [n] { return __libc_malloc(n); });
 }
 
 
@@ -120,13 +136,19 @@ void* operator new(size_t n, const std::nothrow_t&) noexcept {
 void* operator new(size_t n) {
     void* p = __libc_malloc(n ? n : 1);
     if (!p) throw std::bad_alloc();
-    if (from_pack(__builtin_return_address(0))) hold(p);
+    if (from_pack(__builtin_return_address(0))) {
+        note_request(n);
+        hold(p);
+    }
     return p;
 }
 void* operator new[](size_t n) {
     void* p = __libc_malloc(n ? n : 1);
     if (!p) throw std::bad_alloc();
-    if (from_pack(__builtin_return_address(0))) hold(p);
+    if (from_pack(__builtin_return_address(0))) {
+        note_request(n);
+        hold(p);
+    }
     return p;
 }
 
@@ -135,6 +157,7 @@ namespace pack_allocations {
 bool available() { return true; }
 
 void watch(const PackLoader& pack) {
+    g_largest = 0;
     Dl_info info;
     g_pack_base = dladdr(pack.symbol("theKiv"), &info) ? info.dli_fbase : nullptr;
 }
@@ -142,6 +165,9 @@ void watch(const PackLoader& pack) {
 void stop() { g_pack_base = nullptr; }
 
 long held() { return g_held_count; }
+
+unsigned long long largest_request() { return g_largest; }
+void clear_largest_request() { g_largest = 0; }
 
 void refuse_after(long granted) {
     g_refused = false;
@@ -160,6 +186,8 @@ bool available() { return false; }
 void watch(const PackLoader&) {}
 void stop() {}
 long held() { return 0; }
+unsigned long long largest_request() { return 0; }
+void clear_largest_request() {}
 void refuse_after(long) {}
 bool refused() { return false; }
 

@@ -20,6 +20,11 @@ void stop();
 // Blocks that the pack took and nobody has freed yet.
 long held();
 
+// The most bytes the pack asked for in one request (granted or not) since
+// watch() or the last clear_largest_request().
+unsigned long long largest_request();
+void clear_largest_request();
+
 // Grants that many of the pack's next allocations and refuses the one after,
 // then grants again; -1 grants them all.
 void refuse_after(long granted);

@@ -5,7 +5,7 @@
 #include "builtin_filters.h"
 #include "host/function_rows.h"
 #include "packet_calls_fixture.h"
-#include "transforms/packet_geometry.h"
+#include "tests/transforms/packet_layout.h"
 #include "transforms/packet_transforms.h"
 #include "transforms/wavelet_transforms.h"
 
@@ -26,8 +26,8 @@ protected:
         for (const auto& b : basis) {
             const uint32_t l = static_cast<uint32_t>(b[0]);
             const uint32_t k = static_cast<uint32_t>(b[1]);
-            const uint32_t offset = subband_offset(n, k, l);
-            for (uint32_t e = offset; e < offset + subband_length(n, k, l); ++e)
+            const Span span = packet_span(n, l, k);
+            for (uint32_t e = span.offset; e < span.offset + span.length; ++e)
                 expected[e][0] = label(static_cast<int>(l), static_cast<int>(e), 0);
         }
         return expected;
@@ -38,10 +38,10 @@ protected:
             const uint32_t l = static_cast<uint32_t>(b[0]);
             const uint32_t i = static_cast<uint32_t>(b[1]);
             const uint32_t j = static_cast<uint32_t>(b[2]);
-            const uint32_t r0 = subband_offset(rows, i, l);
-            const uint32_t c0 = subband_offset(cols, j, l);
-            for (uint32_t r = r0; r < r0 + subband_length(rows, i, l); ++r)
-                for (uint32_t c = c0; c < c0 + subband_length(cols, j, l); ++c)
+            const Span r_span = packet_span(rows, l, i);
+            const Span c_span = packet_span(cols, l, j);
+            for (uint32_t r = r_span.offset; r < r_span.offset + r_span.length; ++r)
+                for (uint32_t c = c_span.offset; c < c_span.offset + c_span.length; ++c)
                     expected[r][c] = label(static_cast<int>(l), static_cast<int>(r),
                                            static_cast<int>(c));
         }

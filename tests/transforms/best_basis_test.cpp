@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tests/transforms/packet_calls_fixture.h"
-#include "transforms/packet_geometry.h"
+#include "tests/transforms/packet_layout.h"
 #include "transforms/packet_table.h"
 
 namespace {
@@ -33,9 +33,8 @@ protected:
             for (uint32_t k = 0; k < side; ++k) rows.push_back({double(levels), double(k)});
             return rows;
         }
-        const uint32_t first = quad_node_index(0, 0, levels);
-        for (uint32_t node = first; node < first + side * side; ++node) {
-            const QuadNodePosition at = quad_node_position(node);
+        for (uint32_t m = 0; m < side * side; ++m) {
+            const QuadPlace at = quad_place(m, levels);
             rows.push_back({double(levels), double(at.i), double(at.j)});
         }
         return rows;
@@ -99,10 +98,10 @@ TEST_F(BestBasisTest, EvaluatesEveryCoefficientOnceFromTheDeepestLevelUp) {
         const uint32_t side = 1u << l;
         for (uint32_t i = 0; i < side; ++i)
             for (uint32_t j = 0; j < side; ++j) {
-                const uint32_t r0 = subband_offset(rows, i, l), c0 = subband_offset(cols, j, l);
-                for (uint32_t r = 0; r < subband_length(rows, i, l); ++r)
-                    for (uint32_t c = 0; c < subband_length(cols, j, l); ++c)
-                        expected.push_back(label(l, r0 + r, c0 + c));
+                const Span r_span = packet_span(rows, l, i), c_span = packet_span(cols, l, j);
+                for (uint32_t r = 0; r < r_span.length; ++r)
+                    for (uint32_t c = 0; c < c_span.length; ++c)
+                        expected.push_back(label(l, r_span.offset + r, c_span.offset + c));
             }
     }
     EXPECT_EQ(seen, expected);
@@ -284,9 +283,9 @@ double basis_entropy(const aMatrix* t, const Rows& basis) {
         const aMatrix* level = packet_table_level(t, l);
         const bool two = row.size() == 3;
         const uint32_t i = row[1], j = two ? row[2] : 0;
-        const uint32_t r0 = subband_offset(rows, i, l), nr = subband_length(rows, i, l);
-        const uint32_t c0 = two ? subband_offset(cols, j, l) : 0;
-        const uint32_t nc = two ? subband_length(cols, j, l) : 1;
+        const uint32_t r0 = packet_span(rows, l, i).offset, nr = packet_span(rows, l, i).length;
+        const uint32_t c0 = two ? packet_span(cols, l, j).offset : 0;
+        const uint32_t nc = two ? packet_span(cols, l, j).length : 1;
         for (uint32_t r = r0; r < r0 + nr; ++r)
             for (uint32_t c = c0; c < c0 + nc; ++c)
                 total += entropy(matrix_real(level, r, c));
@@ -299,7 +298,7 @@ bool in_node_order(const Rows& basis) {
     auto node = [](const std::vector<double>& row) {
         const uint32_t l = row[0];
         return row.size() == 2 ? (1u << l) - 1 + uint32_t(row[1])
-                               : quad_node_index(uint32_t(row[1]), uint32_t(row[2]), l);
+                               : quad_node(uint32_t(row[1]), uint32_t(row[2]), l);
     };
     for (size_t r = 1; r < basis.size(); ++r)
         if (!(basis[r - 1][0] < basis[r][0] ||

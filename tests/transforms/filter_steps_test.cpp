@@ -7,8 +7,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "filters/family_functions.h"
 #include "filters/filter_registries.h"
+#include "harness/test_host.h"
 #include "installed_taps.h"
+#include "step_references.h"
 
 namespace {
 
@@ -28,9 +31,10 @@ void expect_near(const std::vector<double>& actual, const std::vector<double>& e
         EXPECT_NEAR(actual[i], expected[i], tolerance) << what << " entry " << i;
 }
 
-// The periodic analysis written out: x~[i] = x[i mod n].
+// The periodic analysis written out: x~[i] = x[i mod n]; order 1 puts the
+// high-pass half first.
 std::vector<double> reference_periodic_analysis(const std::vector<double>& x, const Taps& h,
-                                                const Taps& g) {
+                                                const Taps& g, int order = 0) {
     const int n = static_cast<int>(x.size());
     std::vector<double> out(x.size());
     for (int k = 0; k < n / 2; ++k) {
@@ -39,7 +43,7 @@ std::vector<double> reference_periodic_analysis(const std::vector<double>& x, co
             double sum = 0.0;
             for (size_t t = 0; t < f.taps.size(); ++t)
                 sum += f.taps[t] * x[((2 * k + f.start + static_cast<int>(t)) % n + n) % n];
-            out[pass * n / 2 + k] = sum;
+            out[(pass ^ order) * n / 2 + k] = sum;
         }
     }
     return out;
@@ -56,6 +60,12 @@ TEST(FilterSteps, ShortPartsAreInvalidLevelsAndStayUntouched) {
             EXPECT_STREQ(step(x, n, 0), "invalid level");
             EXPECT_EQ(x[0], 7.0);
         }
+    }
+    for (int n : {0, 1}) {
+        const double x[1] = {7.0};
+        double y[1] = {-1.0};
+        EXPECT_STREQ(synthesis_step_periodic_into(x, y, n, 0), "invalid level");
+        EXPECT_EQ(y[0], -1.0);
     }
     double block[2] = {1.0, 2.0};
     double* columns[2] = {block, block + 1};
@@ -140,47 +150,133 @@ std::vector<LowPassPair> synthesis_pairs() {
 }
 
 // The synthesis H is the dual low-pass, G the high-pass of the primal one.
+// The step in place and its out-of-place form both write the scatter; the
+// out-of-place form leaves its input alone.
 TEST(FilterSteps, PeriodicSynthesisIsTheScatterToTheLastBit) {
     for (const LowPassPair& pair : synthesis_pairs()) {
         InstalledTaps filter(pair.primal, pair.dual);
         filter.install();
         for (int n : {2, 4, 6, 10, 16, 38, 64}) {
             for (int order = 0; order < 2; ++order) {
-                std::vector<double> x = ramp(n);
+                const std::vector<double> data = ramp(n);
                 const std::vector<double> expected =
-                    reference_periodic_synthesis(x, order, pair.dual, highpass_of(pair.primal));
+                    reference_periodic_synthesis(data, order, pair.dual, highpass_of(pair.primal));
+                std::vector<double> x = data;
                 ASSERT_EQ(synthesis_step_periodic(x.data(), n, order), nullptr);
-                for (int i = 0; i < n; ++i)
+                std::vector<double> y(static_cast<size_t>(n), -1.0);
+                ASSERT_EQ(synthesis_step_periodic_into(data.data(), y.data(), n, order), nullptr);
+                ASSERT_EQ(data, ramp(n));
+                for (int i = 0; i < n; ++i) {
                     ASSERT_EQ(x[i], expected[i])
                         << pair.primal.start << " / " << pair.dual.start << " n " << n
                         << " order " << order << " entry " << i;
+                    ASSERT_EQ(y[i], expected[i])
+                        << "out of place, " << pair.primal.start << " / " << pair.dual.start
+                        << " n " << n << " order " << order << " entry " << i;
+                }
             }
         }
     }
 }
 
-// The symmetric synthesis is the first n samples of the periodic synthesis
-// of its extension.
-TEST(FilterSteps, SymmetricSynthesisIsTheScatterOfItsExtension) {
-    const LowPassPair pairs[] = {{bspline5_taps(), bspline3_taps()}, {haar_taps(), haar_taps()}};
-    for (const LowPassPair& pair : pairs) {
-        InstalledTaps filter(pair.primal, pair.dual);
-        filter.install();
+// The extended coefficients of the symmetric synthesis, from its table: s
+// (ceil(n/2)) and d (floor(n/2)) read by the order flag; with h = floor(n/2)
+// and an odd synthesis low-pass length (P = 2n - 2)
+//   even n: s_0 .. s_(h-1), s_(h-1) .. s_1 | d_0 .. d_(h-1), d_(h-2) .. d_0
+//   odd n:  s_0 .. s_h,     s_(h-1) .. s_1 | d_0 .. d_(h-1), d_(h-1) .. d_0
+// and an even one (P = 2n)
+//   even n: s_0 .. s_(h-1), s_(h-1) .. s_0 | d_0 .. d_(h-1), -d_(h-1) .. -d_0
+//   odd n:  s_0 .. s_h,     s_(h-1) .. s_0 | d_0 .. d_(h-1), 0, -d_(h-1) .. -d_0
+// the halves laid out by the order flag. A falling run whose first index is
+// below its last is empty.
+std::vector<double> table_extension(const std::vector<double>& x, int order, int dual_length) {
+    const int n = static_cast<int>(x.size());
+    const int h = n / 2;
+    const bool odd_filter = dual_length % 2 != 0;
+    const bool odd_n = n % 2 != 0;
+    const double* s = x.data() + (order == 0 ? 0 : h);
+    const double* d = x.data() + (order == 0 ? n - h : 0);
+    std::vector<double> low, high;
+    auto rising = [](std::vector<double>& out, const double* a, int last) {
+        for (int j = 0; j <= last; ++j)
+            out.push_back(a[j]);
+    };
+    auto falling = [](std::vector<double>& out, const double* a, int first, int last,
+                      double sign) {
+        for (int j = first; j >= last; --j)
+            out.push_back(sign * a[j]);
+    };
+    rising(low, s, odd_n ? h : h - 1);
+    falling(low, s, h - 1, odd_filter ? 1 : 0, 1.0);
+    rising(high, d, h - 1);
+    if (odd_filter) {
+        falling(high, d, odd_n ? h - 1 : h - 2, 0, 1.0);
+    } else {
+        if (odd_n)
+            high.push_back(0.0);
+        falling(high, d, h - 1, 0, -1.0);
+    }
+    std::vector<double> v = order == 0 ? low : high;
+    v.insert(v.end(), (order == 0 ? high : low).begin(), (order == 0 ? high : low).end());
+    return v;
+}
+
+// Every symmetric filter pair: the B-spline pairs, the Battle-Lemarie
+// filters of bl 0 to 6 (39 and 40 taps, reaching over several periods of
+// short parts) and Haar.
+std::vector<Wavelet*> symmetric_filters() {
+    std::vector<Wavelet*> all;
+    for (BSpline* b : bspline_registry)
+        if (b)
+            all.push_back(b);
+    TestHost host;
+    for (int m = 0; m <= 6; ++m) {
+        bl(host.context(), host.scalar(m));
+        all.push_back(battle_lemarie_by_order(m));
+    }
+    all.push_back(daublet_registry[1]);
+    return all;
+}
+
+// Both symmetric steps are their written-out forms: the analysis the sums
+// over the reflected data, the synthesis the first n samples of the
+// periodic synthesis of the table's extension.
+TEST(FilterSteps, SymmetricStepsAreTheirWrittenOutFormsToTheLastBit) {
+    const std::vector<Wavelet*> filters = symmetric_filters();
+    ASSERT_EQ(filters.size(), 20u);
+    for (Wavelet* w : filters) {
+        ASSERT_NE(w, nullptr);
+        install_filter(w);
+        const Taps h = primal_lowpass_of(w);
+        const Taps g = highpass_of(dual_lowpass_of(w));
+        const Taps H = dual_lowpass_of(w);
+        const Taps G = highpass_of(primal_lowpass_of(w));
         for (int n = 2; n <= 41; ++n) {
             for (int order = 0; order < 2; ++order) {
-                std::vector<double> x = ramp(n);
-                double* out = nullptr;
-                int length = 0;
-                ASSERT_EQ(symmetric_extend(x.data(), n, &out, &length, order), 0);
-                const std::vector<double> extended(out, out + length);
-                std::free(out);
-                const std::vector<double> expected = reference_periodic_synthesis(
-                    extended, order, pair.dual, highpass_of(pair.primal));
-                ASSERT_EQ(synthesis_step_symmetric(x.data(), n, order), nullptr);
-                for (int i = 0; i < n; ++i)
-                    ASSERT_EQ(x[i], expected[i])
-                        << pair.primal.start << " / " << pair.dual.start << " n " << n
-                        << " order " << order << " entry " << i;
+                const std::vector<double> data = ramp(n);
+                const std::vector<double> extended =
+                    table_extension(data, order, static_cast<int>(H.taps.size()));
+                ASSERT_EQ(extended.size(), size_t(H.taps.size() % 2 ? 2 * n - 2 : 2 * n));
+                struct Form {
+                    const char* what;
+                    Step step;
+                    std::vector<double> expected;
+                };
+                const Form forms[] = {
+                    {"analysis", analysis_step_symmetric,
+                     reference_symmetric_analysis(data, order, h, g)},
+                    {"synthesis", synthesis_step_symmetric,
+                     reference_periodic_synthesis(extended, order, H, G)},
+                };
+                for (const Form& form : forms) {
+                    std::vector<double> x = data;
+                    ASSERT_EQ(form.step(x.data(), n, order), nullptr);
+                    for (int i = 0; i < n; ++i)
+                        ASSERT_EQ(x[i], form.expected[i])
+                            << form.what << ", " << w->primal_lowpass_length() << " / "
+                            << w->dual_lowpass_length() << " taps, n " << n << " order "
+                            << order << " entry " << i;
+                }
             }
         }
     }
@@ -297,48 +393,8 @@ TEST(FilterSteps, SymmetricExtendFollowsTheTable) {
         std::vector<double> got(out, out + length);
         std::free(out);
         expect_near(got, c.expected, 0.0, "extension");
-    }
-}
-
-// The out-of-place forms write what the steps in place leave in x, or
-// answer their texts.
-TEST(FilterSteps, OutOfPlaceFormsEqualTheStepsInPlace) {
-    using InPlace = const char* (*)(double*, int, int);
-    using Into = const char* (*)(const double*, double*, int, int);
-    struct Case {
-        const char* what;
-        Wavelet* filter;
-        InPlace in_place;
-        Into into;
-    };
-    const Case cases[] = {
-        {"periodic synthesis", daublet_by_length(6), synthesis_step_periodic,
-         synthesis_step_periodic_into},
-        {"periodic synthesis, biorthogonal", bspline_registry[5], synthesis_step_periodic,
-         synthesis_step_periodic_into},
-        {"interval analysis", daublet_by_length(4), analysis_step_interval,
-         analysis_step_interval_into},
-        {"interval synthesis", symmlet_by_length(8), synthesis_step_interval,
-         synthesis_step_interval_into},
-    };
-    for (const Case& c : cases) {
-        install_filter(c.filter);
-        for (int n : {2, 8, 16, 24, 40}) {
-            for (int order = 0; order < 2; ++order) {
-                std::vector<double> x(static_cast<size_t>(n));
-                for (int i = 0; i < n; ++i)
-                    x[i] = std::sin(1.3 * i) - 0.05 * i;
-                const std::vector<double> data = x;
-                std::vector<double> y(static_cast<size_t>(n), -1.0);
-                const char* in_place = c.in_place(x.data(), n, order);
-                const char* into = c.into(data.data(), y.data(), n, order);
-                ASSERT_STREQ(into, in_place) << c.what << " n " << n;
-                if (in_place)
-                    continue;
-                for (int i = 0; i < n; ++i)
-                    ASSERT_EQ(y[i], x[i]) << c.what << " n " << n << " order " << order << " " << i;
-            }
-        }
+        expect_near(table_extension(c.x, c.order, c.dual_length), c.expected, 0.0,
+                    "the tests' own extension");
     }
 }
 
@@ -356,8 +412,8 @@ struct Block {
     double& at(int r, int c) { return plane[c * rows + r]; }
 };
 
-// The block step equals the one-dimensional step on every column of the
-// block and then on every row, and leaves the rest alone.
+// The block step is the written-out analysis of every column of the block
+// and then of every row, and leaves the rest alone.
 TEST(FilterSteps, BlockStepIsColumnsThenRows) {
     InstalledTaps d4(daubechies4_taps());
     d4.install();
@@ -369,13 +425,20 @@ TEST(FilterSteps, BlockStepIsColumnsThenRows) {
     for (const Case& c : cases) {
         Block block(c.rows, c.cols);
         Block expected = block;
-        for (int q = c.col0; q < c.col0 + c.block_cols; ++q)
-            analysis_step_periodic(&expected.at(c.row0, q), c.block_rows, c.column_order);
+        for (int q = c.col0; q < c.col0 + c.block_cols; ++q) {
+            std::vector<double> column;
+            for (int r = c.row0; r < c.row0 + c.block_rows; ++r)
+                column.push_back(expected.at(r, q));
+            column = reference_periodic_analysis(column, d4.primal_low(), d4.primal_high(),
+                                                 c.column_order);
+            for (int r = 0; r < c.block_rows; ++r)
+                expected.at(c.row0 + r, q) = column[r];
+        }
         for (int r = c.row0; r < c.row0 + c.block_rows; ++r) {
             std::vector<double> row;
             for (int q = c.col0; q < c.col0 + c.block_cols; ++q)
                 row.push_back(expected.at(r, q));
-            analysis_step_periodic(row.data(), c.block_cols, c.row_order);
+            row = reference_periodic_analysis(row, d4.primal_low(), d4.primal_high(), c.row_order);
             for (int q = 0; q < c.block_cols; ++q)
                 expected.at(r, c.col0 + q) = row[q];
         }

@@ -7,22 +7,7 @@
 #include <vector>
 
 #include "filters/current_filter.h"
-
-struct Taps {
-    std::vector<double> taps;
-    int start;
-};
-
-// High-pass from low-pass: reversed, alternate taps negated from
-// (len/2) mod 2; indices a..b of the low-pass become 1-b..1-a.
-inline Taps highpass_of(const Taps& low) {
-    const int len = static_cast<int>(low.taps.size());
-    Taps high{std::vector<double>(low.taps.rbegin(), low.taps.rend()),
-              1 - (low.start + len - 1)};
-    for (int j = (len / 2) % 2; j < len; j += 2)
-        high.taps[j] = -high.taps[j];
-    return high;
-}
+#include "tests/support/filter_taps.h"
 
 // Every field of the current filter, to be put back.
 class SavedFilter {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -11,15 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "builtin_filters.h"
-#include "cosine/local_cosine.h"
 #include "harness/test_host.h"
 #include "host/value_helpers.h"
-#include "tests/support/host_expectations.h"
-#include "transforms/basis_tools.h"
-#include "transforms/packet_functions.h"
+#include "tests/support/wavelet_chains.h"
 #include "transforms/packet_geometry.h"
-#include "transforms/packet_transforms.h"
 
 namespace {
 
@@ -230,8 +224,6 @@ TEST_F(PacketBasisTest, DepthLimits) {
 }
 
 
-// The fault count of the Part's basis tree, as an oracle for the cover test
-// that works on the rows alone.
 uint32_t depth_of(const Rows& rows) {
     uint32_t depth = 0;
     for (const auto& row : rows) depth = std::max(depth, static_cast<uint32_t>(row[0]));
@@ -243,24 +235,36 @@ uint64_t tree_nodes(uint32_t depth, bool two_dimensional) {
     return ((uint64_t{1} << (bits * (depth + 1))) - 1) / ((1u << bits) - 1);
 }
 
-bool tree_says_valid(const Rows& rows, bool two_dimensional) {
+// Whether the distinct rows cover each packet of the deepest level D exactly
+// once, counted packet by packet: (l, i, j) holds the packets (D, r, c) with
+// r >> (D - l) = i and c >> (D - l) = j (in one dimension, r alone).
+bool covers_exactly_once(Rows rows, bool two_dimensional) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     const uint32_t depth = depth_of(rows);
-    std::vector<uint8_t> tree(tree_nodes(depth, two_dimensional));
+    const uint32_t side = 1u << depth;
+    const uint32_t columns = two_dimensional ? side : 1;
+    std::vector<int> holders(static_cast<size_t>(side) * columns, 0);
     for (const auto& row : rows) {
-        const uint32_t l = static_cast<uint32_t>(row[0]);
-        const uint32_t node = two_dimensional
-                                  ? quad_node_index(static_cast<uint32_t>(row[1]),
-                                                    static_cast<uint32_t>(row[2]), l)
-                                  : (1u << l) - 1 + static_cast<uint32_t>(row[1]);
-        tree[node] = BASIS_CHOSEN;
+        const uint32_t shift = depth - static_cast<uint32_t>(row[0]);
+        const uint32_t i = static_cast<uint32_t>(row[1]);
+        const uint32_t j = two_dimensional ? static_cast<uint32_t>(row[2]) : 0;
+        for (uint32_t r = i << shift; r < (i + 1) << shift; ++r) {
+            if (!two_dimensional) {
+                ++holders[r];
+                continue;
+            }
+            for (uint32_t c = j << shift; c < (j + 1) << shift; ++c)
+                ++holders[static_cast<size_t>(r) * columns + c];
+        }
     }
-    return (two_dimensional ? basis_faults_2d(tree.data(), depth)
-                            : basis_faults_1d(tree.data(), depth)) == 0;
+    return std::all_of(holders.begin(), holders.end(), [](int n) { return n == 1; });
 }
 
 // Dense bases (a tree of at most 8 bytes per row) and sparse ones are
-// decided in different ways; both must answer as the tree's fault count.
-TEST_F(PacketBasisTest, CoverTestAgreesWithTheTreeFaultCount) {
+// decided in different ways; both must answer as the count of the packets
+// that hold each deepest-level packet.
+TEST_F(PacketBasisTest, CoverTestAgreesWithACountOfHolders) {
     std::mt19937 random(20261219);
     for (const bool two_dimensional : {false, true}) {
         const uint32_t max_depth = two_dimensional ? 4 : 7;
@@ -309,7 +313,7 @@ TEST_F(PacketBasisTest, CoverTestAgreesWithTheTreeFaultCount) {
             if (rows.empty()) continue;
             dense += tree_nodes(depth_of(rows), two_dimensional) <= 8 * rows.size();
             ++tried;
-            const bool expected = tree_says_valid(rows, two_dimensional);
+            const bool expected = covers_exactly_once(rows, two_dimensional);
             valid += expected;
             EXPECT_EQ(check(rows, two_dimensional ? 3 : 2), expected ? "" : "invalid packet basis")
                 << ::testing::PrintToString(rows);
@@ -322,40 +326,11 @@ TEST_F(PacketBasisTest, CoverTestAgreesWithTheTreeFaultCount) {
     }
 }
 
-// A basis of depth d that covers: (1, 1), (2, 1), .., (d, 1), (d, 0), or in
-// two dimensions the three detail packets of each level and (d, 0, 0).
-Rows wavelet_chain(int depth, bool two_dimensional) {
-    Rows rows;
-    for (int l = depth; l >= 1; --l) {
-        if (two_dimensional) {
-            rows.push_back({double(l), 0, 1});
-            rows.push_back({double(l), 1, 0});
-            rows.push_back({double(l), 1, 1});
-        } else {
-            rows.push_back({double(l), 1});
-        }
-    }
-    rows.push_back(two_dimensional ? std::vector<double>{double(depth), 0, 0}
-                                   : std::vector<double>{double(depth), 0});
-    return rows;
-}
-
-// Milliseconds of the fastest of three runs.
-double fastest_ms(const std::function<void()>& run) {
-    double best = 1e9;
-    for (int k = 0; k < 3; ++k) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        best = std::min(best, std::chrono::duration<double, std::milli>(
-                                  std::chrono::steady_clock::now() - start)
-                                  .count());
-    }
-    return best;
-}
-
-// Deep bases are decided from their rows, at once, up to the depths whose
-// trees could be had; deeper ones are out of memory whatever their rows.
-TEST_F(PacketBasisTest, DeepBasesAreDecidedAtOnce) {
+// Deep bases are decided from their rows, up to the depths whose trees
+// could be had; deeper ones are out of memory whatever their rows. (That no
+// tree of 2^depth bytes decides them is asserted where the pack's
+// allocations are watched, with the calls that check a basis.)
+TEST_F(PacketBasisTest, DeepBasesAreDecidedFromTheirRows) {
     struct Case {
         Rows basis;
         const char* text;
@@ -379,100 +354,9 @@ TEST_F(PacketBasisTest, DeepBasesAreDecidedAtOnce) {
         {wavelet_chain(15, true), "out of memory"},
         {{{15, 0, 0}}, "out of memory"},
     };
-    for (const Case& c : cases) {
-        const int cols = static_cast<int>(c.basis[0].size());
-        std::string text;
-        const double ms = fastest_ms([&] { text = check(c.basis, cols); });
-        EXPECT_EQ(text, c.text) << c.basis.size() << " rows, depth " << c.basis[0][0];
-        EXPECT_LT(ms, 10.0) << c.basis.size() << " rows, depth " << c.basis[0][0];
-    }
-}
-
-
-// Every function that checks a basis answers a deep one at once, as it
-// answered it when a tree of 2^depth bytes decided its cover: the functions
-// on packets and the basis tools on small data, the packet transforms and
-// the inverse cosine transforms on data without samples (whose depth tests
-// admit any depth).
-TEST(DeepBases, EveryBasisCheckAnswersAtOnce) {
-    TestHost host;
-    KivCallContext* ctx = host.context();
-    auto any = [](Anyval* v) { return v; };
-    auto b = [&](const Rows& rows) -> Anyval* { return host.matrix(rows); };
-    Anyval* four = host.vector({1, 2, 3, 4});
-    Anyval* f = host.function([](Anyval* x) { return x; });
-    Anyval* haar = host.vector({1 / std::sqrt(2.0), 1 / std::sqrt(2.0)});
-    Anyval* d4 = filter_matrix(host, daublet_registry[2]);
-    Anyval* bell = host.function([&host](Anyval* x) {
-        return host.scalar(std::sqrt((1 + static_cast<aComplex*>(x)->re) / 2));
-    });
-    Anyval* table2d = wpt(ctx, any(host.matrix({{1, 2}, {3, 4}})), any(host.scalar(1)), d4);
-    Anyval* none = host.empty_matrix(0, 1);
-    Anyval* none2d = host.empty_matrix(0, 16384);
-    Anyval* level30 = host.scalar(30);
-    Anyval* level14 = host.scalar(14);
-    struct Case {
-        const char* what;
-        std::function<Anyval*()> call;
-        const char* text;
-        int position;
-    };
-    const Case cases[] = {
-        {"evalbs depth 30", [&] { return evalbs(ctx, four, b({{30, 0}}), f); },
-         "invalid packet basis", 2},
-        {"evalbs depth 29", [&] { return evalbs(ctx, four, b({{29, 0}}), f); },
-         "invalid packet basis", 2},
-        {"evalbs depth 31", [&] { return evalbs(ctx, four, b({{31, 0}}), f); }, "out of memory",
-         2},
-        {"evalbs valid depth 30", [&] { return evalbs(ctx, four, b(wavelet_chain(30, false)), f); },
-         "invalid level in packet basis", 2},
-        {"applybs depth 30", [&] { return applybs(ctx, four, b({{30, 0}}), f); },
-         "invalid packet basis", 2},
-        {"applybs 2-D depth 14",
-         [&] { return applybs(ctx, any(host.matrix({{1, 2}, {3, 4}})), b({{14, 0, 0}}), f); },
-         "invalid packet basis", 2},
-        {"extract_basis depth 14", [&] { return extract_basis(ctx, table2d, b({{14, 0, 0}})); },
-         "invalid packet basis", 2},
-        {"extract_basis valid depth 14",
-         [&] { return extract_basis(ctx, table2d, b(wavelet_chain(14, true))); },
-         "invalid level in packet basis", 2},
-        {"extract_basis depth 15", [&] { return extract_basis(ctx, table2d, b({{15, 0, 0}})); },
-         "out of memory", 2},
-        {"extract_basis 1-D depth 30",
-         [&] { return extract_basis(ctx, table2d, b({{30, 0}})); }, "invalid packet basis", 2},
-        {"wpt without samples", [&] { return wpt(ctx, none, b({{30, 0}}), haar); },
-         "invalid packet basis", 2},
-        {"wpt without samples, valid",
-         [&] { return wpt(ctx, none, b(wavelet_chain(30, false)), haar); },
-         "invalid level in packet basis", 2},
-        {"wpt without samples, depth 31", [&] { return wpt(ctx, none, b({{31, 0}}), haar); },
-         "out of memory", 0},
-        {"iwpt without samples", [&] { return iwpt(ctx, none, b({{30, 0}}), haar); },
-         "invalid packet basis", 2},
-        {"iwpt without samples, valid",
-         [&] { return iwpt(ctx, none, b(wavelet_chain(30, false)), haar); },
-         "invalid level in packet basis", 2},
-        {"wpt matrix without samples",
-         [&] { return wpt(ctx, none2d, b({{14, 0, 0}}), haar); }, "invalid packet basis", 2},
-        {"wpt matrix without samples, valid",
-         [&] { return wpt(ctx, none2d, b(wavelet_chain(14, true)), d4); },
-         "invalid level in packet basis", 2},
-        {"iwpt matrix without samples, valid",
-         [&] { return iwpt(ctx, none2d, b(wavelet_chain(14, true)), d4); },
-         "invalid level in packet basis", 2},
-        {"icpt without samples", [&] { return icpt(ctx, none, level30, b({{30, 0}})); },
-         "invalid packet basis", 2},
-        {"ilct without samples", [&] { return ilct(ctx, none, level30, b({{30, 0}}), bell); },
-         "invalid packet basis", 2},
-        {"icpt matrix without samples",
-         [&] { return icpt(ctx, none2d, level14, b({{14, 0, 0}})); }, "invalid packet basis", 2},
-    };
-    for (const Case& c : cases) {
-        Anyval* answer = nullptr;
-        const double ms = fastest_ms([&] { answer = c.call(); });
-        EXPECT_ERROR(answer, c.text, c.position) << c.what;
-        EXPECT_LT(ms, 10.0) << c.what;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(check(c.basis, static_cast<int>(c.basis[0].size())), c.text)
+            << c.basis.size() << " rows, depth " << c.basis[0][0];
 }
 
 }  // namespace

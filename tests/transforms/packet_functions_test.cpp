@@ -4,9 +4,9 @@
 #include <string>
 
 #include "tests/transforms/packet_calls_fixture.h"
+#include "tests/transforms/packet_layout.h"
 #include "transforms/best_basis.h"
 #include "transforms/packet_transforms.h"
-#include "transforms/packet_geometry.h"
 #include "transforms/packet_table.h"
 
 namespace {
@@ -70,12 +70,13 @@ protected:
     static Rows labelled_block(uint32_t rows, uint32_t cols, uint32_t l, uint32_t i, uint32_t j,
                                int source = -1) {
         if (source < 0) source = static_cast<int>(l);
+        const Span r_span = packet_span(rows, l, i);
+        const Span c_span = packet_span(cols, l, j);
         Rows block;
-        for (uint32_t r = 0; r < subband_length(rows, i, l); ++r) {
+        for (uint32_t r = 0; r < r_span.length; ++r) {
             std::vector<double> row;
-            for (uint32_t c = 0; c < subband_length(cols, j, l); ++c)
-                row.push_back(label(source, subband_offset(rows, i, l) + r,
-                                    subband_offset(cols, j, l) + c));
+            for (uint32_t c = 0; c < c_span.length; ++c)
+                row.push_back(label(source, r_span.offset + r, c_span.offset + c));
             block.push_back(row);
         }
         return block;

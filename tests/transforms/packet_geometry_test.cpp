@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "tests/transforms/packet_layout.h"
+
 namespace {
 
 TEST(PacketGeometry, FloorLogs) {
@@ -71,26 +73,29 @@ TEST(PacketGeometry, SubbandLayouts) {
         for (uint32_t k = 0; k < c.lengths.size(); ++k) {
             EXPECT_EQ(subband_length(c.n, k, c.level), c.lengths[k]) << c.n << " " << c.level << " " << k;
             EXPECT_EQ(subband_offset(c.n, k, c.level), c.offsets[k]) << c.n << " " << c.level << " " << k;
+            // The tests' own layout, which the tests below rely on.
+            EXPECT_EQ(packet_span(c.n, c.level, k).length, c.lengths[k]);
+            EXPECT_EQ(packet_span(c.n, c.level, k).offset, c.offsets[k]);
         }
     }
 }
 
-TEST(PacketGeometry, TreeAgreesWithSubbandFunctions) {
-    for (uint32_t n : {1u, 7u, 8u, 13u, 100u}) {
+// The tree and the subband functions, level by level, against the split.
+TEST(PacketGeometry, TreeAndSubbandFunctionsFollowTheSplit) {
+    for (uint32_t n : {1u, 2u, 3u, 5u, 7u, 8u, 13u, 31u, 100u}) {
         const uint32_t levels = 5;
         uint32_t* lengths = nullptr;
         uint32_t* offsets = nullptr;
         ASSERT_TRUE(make_packet_tree_1d(n, levels, &lengths, &offsets));
         for (uint32_t l = 0; l <= levels; ++l) {
-            uint32_t covered = 0;
+            const std::vector<Span> spans = level_spans(n, l);
             for (uint32_t k = 0; k < (1u << l); ++k) {
                 const uint32_t e = (1u << l) - 1 + k;
-                EXPECT_EQ(lengths[e], subband_length(n, k, l)) << n << " " << l << " " << k;
-                EXPECT_EQ(offsets[e], subband_offset(n, k, l)) << n << " " << l << " " << k;
-                EXPECT_EQ(offsets[e], covered);
-                covered += lengths[e];
+                EXPECT_EQ(lengths[e], spans[k].length) << n << " " << l << " " << k;
+                EXPECT_EQ(offsets[e], spans[k].offset) << n << " " << l << " " << k;
+                EXPECT_EQ(subband_length(n, k, l), spans[k].length) << n << " " << l << " " << k;
+                EXPECT_EQ(subband_offset(n, k, l), spans[k].offset) << n << " " << l << " " << k;
             }
-            EXPECT_EQ(covered, n);
         }
         free_packet_tree_1d(lengths, offsets);
     }
@@ -128,6 +133,11 @@ TEST(PacketGeometry, QuadNodeNumbers) {
         EXPECT_EQ(p.i, c.i);
         EXPECT_EQ(p.j, c.j);
         EXPECT_EQ(p.level, c.level);
+        // The tests' own numbering, which the tests below rely on.
+        EXPECT_EQ(quad_node(c.i, c.j, c.level), c.node);
+        const QuadPlace at = quad_place(c.node - quad_node(0, 0, c.level), c.level);
+        EXPECT_EQ(at.i, c.i);
+        EXPECT_EQ(at.j, c.j);
     }
 }
 
@@ -138,11 +148,11 @@ TEST(PacketGeometry, TwoDimensionalTreeFollowsEachAxis) {
     for (uint32_t l = 0; l <= levels; ++l) {
         for (uint32_t i = 0; i < (1u << l); ++i) {
             for (uint32_t j = 0; j < (1u << l); ++j) {
-                const uint32_t p = quad_node_index(i, j, l);
-                EXPECT_EQ(rlen[p], subband_length(rows, i, l));
-                EXPECT_EQ(roff[p], subband_offset(rows, i, l));
-                EXPECT_EQ(clen[p], subband_length(cols, j, l));
-                EXPECT_EQ(coff[p], subband_offset(cols, j, l));
+                const uint32_t p = quad_node(i, j, l);
+                EXPECT_EQ(rlen[p], packet_span(rows, l, i).length);
+                EXPECT_EQ(roff[p], packet_span(rows, l, i).offset);
+                EXPECT_EQ(clen[p], packet_span(cols, l, j).length);
+                EXPECT_EQ(coff[p], packet_span(cols, l, j).offset);
             }
         }
     }

@@ -11,7 +11,7 @@
 
 #include "builtin_filters.h"
 #include "tests/support/host_expectations.h"
-#include "transforms/packet_geometry.h"
+#include "tests/transforms/packet_layout.h"
 #include "transforms/packet_table.h"
 #include "transforms/packet_transforms.h"
 
@@ -97,10 +97,10 @@ protected:
             const uint32_t i = static_cast<uint32_t>(row[1]);
             const uint32_t j = matrix ? static_cast<uint32_t>(row[2]) : 0;
             const Rows expected = matrix_rows(packet_table_level(static_cast<aMatrix*>(table), l));
-            const uint32_t r0 = subband_offset(s.rows, i, l);
-            const uint32_t c0 = matrix ? subband_offset(s.cols, j, l) : 0;
-            const uint32_t rn = subband_length(s.rows, i, l);
-            const uint32_t cn = matrix ? subband_length(s.cols, j, l) : 1;
+            const uint32_t r0 = packet_span(s.rows, l, i).offset;
+            const uint32_t c0 = matrix ? packet_span(s.cols, l, j).offset : 0;
+            const uint32_t rn = packet_span(s.rows, l, i).length;
+            const uint32_t cn = matrix ? packet_span(s.cols, l, j).length : 1;
             for (uint32_t r = r0; r < r0 + rn; ++r)
                 for (uint32_t c = c0; c < c0 + cn; ++c)
                     ASSERT_DOUBLE_EQ(got[r][c], expected[r][c])

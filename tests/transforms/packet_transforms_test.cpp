@@ -2,17 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <vector>
 
 #include "builtin_filters.h"
+#include "step_references.h"
 #include "filters/current_filter.h"
 #include "host/function_rows.h"
 #include "host/value_helpers.h"
 #include "tests/support/host_expectations.h"
-#include "transforms/filter_steps.h"
 #include "transforms/packet_table.h"
 
 namespace {
@@ -96,10 +97,13 @@ TEST_F(PacketTransformTest, SymmetricLayoutOfOddLengths) {
     std::vector<double> v;
     for (const auto& row : x)
         v.push_back(row[0]);
-    ASSERT_EQ(analysis_step_symmetric(v.data(), 7, 0), nullptr);
+    v = symmetric_analysis_of(bspline53(), v, 0);
     EXPECT_NEAR_ROWS(level(table, 1), column(v), 0.0);
-    ASSERT_EQ(analysis_step_symmetric(v.data(), 4, 0), nullptr);
-    ASSERT_EQ(analysis_step_symmetric(v.data() + 4, 3, 1), nullptr);
+    const std::vector<double> first =
+        symmetric_analysis_of(bspline53(), {v[0], v[1], v[2], v[3]}, 0);
+    const std::vector<double> second = symmetric_analysis_of(bspline53(), {v[4], v[5], v[6]}, 1);
+    std::copy(first.begin(), first.end(), v.begin());
+    std::copy(second.begin(), second.end(), v.begin() + 4);
     EXPECT_NEAR_ROWS(level(table, 2), column(v), 0.0);
     EXPECT_ERROR(wpts(ctx(), host.matrix(x), num(3), F(bspline53())), "invalid level", 2);
 }

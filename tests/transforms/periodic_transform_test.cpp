@@ -7,6 +7,7 @@
 #include "builtin_filters.h"
 #include "filters/current_filter.h"
 #include "host/function_rows.h"
+#include "tests/support/filter_taps.h"
 #include "tests/support/host_expectations.h"
 #include "transforms/wavelet_transforms.h"
 
@@ -134,17 +135,17 @@ TEST_F(PeriodicTransformTest, ScalarOffsetAndFlagsSelectLikeMatrices) {
         EXPECT_DOUBLE_EQ(negated[i][0], i < 4 ? plain[i][0] : -plain[i][0]) << i;
 }
 
-// The periodic analysis of a part of length m, written as a matrix product.
+// The periodic analysis of a part of length m, written as a matrix product;
+// the high-pass rows from the dual low-pass filter by the tests' own rule.
 std::vector<double> analysis_by_matrix(const Wavelet* w, const std::vector<double>& x, int m) {
     std::vector<std::vector<double>> W(static_cast<size_t>(m), std::vector<double>(m, 0.0));
-    const int La = w->primal_lowpass_length();
-    const int Lg = w->dual_lowpass_length();
+    const Taps h = primal_lowpass_of(w);
+    const Taps g = highpass_of(dual_lowpass_of(w));
     for (int k = 0; k < m / 2; ++k) {
-        for (int t = 0; t < La; ++t)
-            W[k][((2 * k + w->primal_lowpass_start() + t) % m + m) % m] += w->primal_lowpass()[t];
-        for (int t = 0; t < Lg; ++t)
-            W[m / 2 + k][((2 * k + w->primal_highpass_start() + t) % m + m) % m] +=
-                w->primal_highpass()[t];
+        for (size_t t = 0; t < h.taps.size(); ++t)
+            W[k][((2 * k + h.start + static_cast<int>(t)) % m + m) % m] += h.taps[t];
+        for (size_t t = 0; t < g.taps.size(); ++t)
+            W[m / 2 + k][((2 * k + g.start + static_cast<int>(t)) % m + m) % m] += g.taps[t];
     }
     std::vector<double> y = x;
     for (int i = 0; i < m; ++i) {

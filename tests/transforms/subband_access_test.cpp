@@ -8,7 +8,7 @@
 
 #include "host/function_rows.h"
 #include "tests/support/host_expectations.h"
-#include "transforms/packet_geometry.h"
+#include "tests/transforms/packet_layout.h"
 
 namespace {
 
@@ -114,16 +114,17 @@ TEST_F(SubbandAccessTest, OneColumnArrayInTwoDimensions) {
 TEST_F(SubbandAccessTest, PutOfGetReturnsTheDataForEveryVectorPacket) {
     for (int n : {7, 8, 13}) {
         const Rows data = numbered(n, 1);
-        for (uint32_t level = 0; level <= floor_log2(static_cast<uint32_t>(n)); ++level) {
+        for (uint32_t level = 0; (1u << level) <= static_cast<uint32_t>(n); ++level) {
             for (uint32_t k = 0; k < (1u << level); ++k) {
+                const Span span = packet_span(n, level, k);
+                const int offset = static_cast<int>(span.offset);
+                const int length = static_cast<int>(span.length);
                 Anyval* packet = get_subband(ctx(), vec(n), num(level), num(k));
-                ASSERT_ARRAY(packet, static_cast<int>(subband_length(n, k, level)), 1);
+                ASSERT_ARRAY(packet, length, 1);
                 Anyval* back = put_subband(ctx(), vec(n), num(level), num(k), packet);
                 ASSERT_ARRAY(back, n, 1);
                 EXPECT_EQ(matrix_rows(back), data) << n << " " << level << " " << k;
 
-                const int offset = static_cast<int>(subband_offset(n, k, level));
-                const int length = static_cast<int>(subband_length(n, k, level));
                 Rows expected = data;
                 for (int r = offset; r < offset + length; ++r)
                     expected[r][0] = -1;
@@ -139,14 +140,13 @@ TEST_F(SubbandAccessTest, PutOfGetReturnsTheDataForEveryVectorPacket) {
 TEST_F(SubbandAccessTest, PutOfGetReturnsTheDataForEveryMatrixPacket) {
     for (auto [rows, cols] : {std::pair{5, 3}, std::pair{8, 6}, std::pair{4, 7}}) {
         const Rows data = numbered(rows, cols);
-        const uint32_t deepest = std::min(floor_log2(rows), floor_log2(cols));
-        for (uint32_t level = 0; level <= deepest; ++level) {
+        for (uint32_t level = 0; (1u << level) <= static_cast<uint32_t>(std::min(rows, cols)); ++level) {
             for (uint32_t i = 0; i < (1u << level); ++i) {
                 for (uint32_t j = 0; j < (1u << level); ++j) {
-                    const int r0 = static_cast<int>(subband_offset(rows, i, level));
-                    const int nr = static_cast<int>(subband_length(rows, i, level));
-                    const int c0 = static_cast<int>(subband_offset(cols, j, level));
-                    const int nc = static_cast<int>(subband_length(cols, j, level));
+                    const int r0 = static_cast<int>(packet_span(rows, level, i).offset);
+                    const int nr = static_cast<int>(packet_span(rows, level, i).length);
+                    const int c0 = static_cast<int>(packet_span(cols, level, j).offset);
+                    const int nc = static_cast<int>(packet_span(cols, level, j).length);
                     Anyval* packet =
                         get_subband2d(ctx(), mat(rows, cols), num(level), num(i), num(j));
                     ASSERT_ARRAY(packet, nr, nc);

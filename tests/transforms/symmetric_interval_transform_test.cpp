@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "builtin_filters.h"
 #include "filters/current_filter.h"
 #include "filters/family_functions.h"
+#include "step_references.h"
 #include "tests/support/host_expectations.h"
-#include "transforms/filter_steps.h"
 #include "transforms/wavelet_transforms.h"
 
 namespace {
@@ -30,18 +31,22 @@ double norm(const Rows& m) {
     return std::sqrt(sum);
 }
 
-// The symmetric step applied to the leading r x c block of m, columns then rows.
-void symmetric_block(Rows& m, int r, int c) {
+// The written-out symmetric analysis of w applied to the leading r x c block
+// of m, columns then rows.
+void symmetric_block(const Wavelet* w, Rows& m, int r, int c) {
     for (int q = 0; q < c; ++q) {
         std::vector<double> col;
         for (int i = 0; i < r; ++i)
             col.push_back(m[i][q]);
-        ASSERT_EQ(analysis_step_symmetric(col.data(), r, 0), nullptr);
+        col = symmetric_analysis_of(w, col, 0);
         for (int i = 0; i < r; ++i)
             m[i][q] = col[i];
     }
-    for (int i = 0; i < r; ++i)
-        ASSERT_EQ(analysis_step_symmetric(m[i].data(), c, 0), nullptr);
+    for (int i = 0; i < r; ++i) {
+        const std::vector<double> row = symmetric_analysis_of(
+            w, std::vector<double>(m[i].begin(), m[i].begin() + c), 0);
+        std::copy(row.begin(), row.end(), m[i].begin());
+    }
 }
 
 class SymmetricIntervalTest : public ::testing::Test {
@@ -60,9 +65,11 @@ TEST_F(SymmetricIntervalTest, LengthFiveToLevelTwoAndBack) {
     Anyval* forward = dwts(ctx(), host.matrix(x), num(2), F(bspline53()));
     ASSERT_ARRAY(forward, 5, 1);
     // [s_2 (2) | d_2 (1) | d_1 (2)]: level 1 on all 5, level 2 on the leading 3.
-    std::vector<double> expected{x[0][0], x[1][0], x[2][0], x[3][0], x[4][0]};
-    ASSERT_EQ(analysis_step_symmetric(expected.data(), 5, 0), nullptr);
-    ASSERT_EQ(analysis_step_symmetric(expected.data(), 3, 0), nullptr);
+    std::vector<double> expected =
+        symmetric_analysis_of(bspline53(), {x[0][0], x[1][0], x[2][0], x[3][0], x[4][0]}, 0);
+    const std::vector<double> level2 =
+        symmetric_analysis_of(bspline53(), {expected[0], expected[1], expected[2]}, 0);
+    std::copy(level2.begin(), level2.end(), expected.begin());
     const Rows got = matrix_rows(forward);
     for (int i = 0; i < 5; ++i)
         EXPECT_DOUBLE_EQ(got[i][0], expected[i]) << i;
@@ -123,8 +130,8 @@ TEST_F(SymmetricIntervalTest, SixByFiveMatrixBlocks) {
     Anyval* forward = dwts(ctx(), host.matrix(x), num(2), F(bspline53()));
     ASSERT_ARRAY(forward, 6, 5);
     Rows expected = x;
-    symmetric_block(expected, 6, 5);
-    symmetric_block(expected, 3, 3);
+    symmetric_block(bspline53(), expected, 6, 5);
+    symmetric_block(bspline53(), expected, 3, 3);
     EXPECT_NEAR_ROWS(matrix_rows(forward), expected, 0.0);
     Anyval* back = idwts(ctx(), forward, num(2), F(bspline53()));
     ASSERT_ARRAY(back, 6, 5);
