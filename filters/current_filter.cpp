@@ -1,26 +1,8 @@
 #include "filters/current_filter.h"
 
-Wavelet* CurrentFilter::wavelet = nullptr;
-double* CurrentFilter::primal_lowpass = nullptr;
-double* CurrentFilter::dual_lowpass = nullptr;
-double* CurrentFilter::primal_highpass = nullptr;
-double* CurrentFilter::dual_highpass = nullptr;
-int32_t CurrentFilter::primal_lowpass_start = 0;
-int32_t CurrentFilter::dual_lowpass_start = 0;
-int32_t CurrentFilter::primal_highpass_start = 0;
-int32_t CurrentFilter::dual_highpass_start = 0;
-int32_t CurrentFilter::primal_lowpass_length = 0;
-int32_t CurrentFilter::dual_lowpass_length = 0;
-double* CurrentFilter::primal_cascade = nullptr;
-double* CurrentFilter::dual_cascade = nullptr;
-double** CurrentFilter::left_lowpass_boundary_filters = nullptr;
-double** CurrentFilter::left_highpass_boundary_filters = nullptr;
-double** CurrentFilter::right_lowpass_boundary_filters = nullptr;
-double** CurrentFilter::right_highpass_boundary_filters = nullptr;
-double** CurrentFilter::left_boundary_cascades = nullptr;
-double** CurrentFilter::right_boundary_cascades = nullptr;
-int32_t CurrentFilter::primal_highpass_negated = 0;
-int32_t CurrentFilter::dual_highpass_negated = 0;
+#define CURRENT_FILTER_DEFINE(type, name) type CurrentFilter::name{};
+CURRENT_FILTER_FIELDS(CURRENT_FILTER_DEFINE)
+#undef CURRENT_FILTER_DEFINE
 
 CurrentFilter current_filter;
 

@@ -8,31 +8,38 @@
 #include "filters/wavelet.h"
 #include "host/host_values.h"
 
-// All fields are zero or null at load; every installation writes all 21.
+// The 21 fields, listed once so that their declarations, their definitions
+// and any copy of the whole record (a test saving the filter it found) cannot
+// miss one. All are zero or null at load; every installation writes all 21.
 // The fields are static, so both `CurrentFilter::primal_lowpass` and
 // `current_filter.primal_lowpass` name the same process-wide value.
+#define CURRENT_FILTER_FIELDS(X)                                      \
+    X(Wavelet*, wavelet)                                              \
+    X(double*, primal_lowpass)                                        \
+    X(double*, dual_lowpass)                                          \
+    X(double*, primal_highpass) /* dual_lowpass_length taps */        \
+    X(double*, dual_highpass)   /* primal_lowpass_length taps */      \
+    X(int32_t, primal_lowpass_start)                                  \
+    X(int32_t, dual_lowpass_start)                                    \
+    X(int32_t, primal_highpass_start)                                 \
+    X(int32_t, dual_highpass_start)                                   \
+    X(int32_t, primal_lowpass_length)                                 \
+    X(int32_t, dual_lowpass_length)                                   \
+    X(double*, primal_cascade)                                        \
+    X(double*, dual_cascade)                                          \
+    X(double**, left_lowpass_boundary_filters)                        \
+    X(double**, left_highpass_boundary_filters)                       \
+    X(double**, right_lowpass_boundary_filters)                       \
+    X(double**, right_highpass_boundary_filters)                      \
+    X(double**, left_boundary_cascades)                               \
+    X(double**, right_boundary_cascades)                              \
+    X(int32_t, primal_highpass_negated)                               \
+    X(int32_t, dual_highpass_negated)
+
 struct CurrentFilter {
-    static Wavelet* wavelet;
-    static double* primal_lowpass;
-    static double* dual_lowpass;
-    static double* primal_highpass;  // dual_lowpass_length taps
-    static double* dual_highpass;    // primal_lowpass_length taps
-    static int32_t primal_lowpass_start;
-    static int32_t dual_lowpass_start;
-    static int32_t primal_highpass_start;
-    static int32_t dual_highpass_start;
-    static int32_t primal_lowpass_length;
-    static int32_t dual_lowpass_length;
-    static double* primal_cascade;
-    static double* dual_cascade;
-    static double** left_lowpass_boundary_filters;
-    static double** left_highpass_boundary_filters;
-    static double** right_lowpass_boundary_filters;
-    static double** right_highpass_boundary_filters;
-    static double** left_boundary_cascades;
-    static double** right_boundary_cascades;
-    static int32_t primal_highpass_negated;
-    static int32_t dual_highpass_negated;
+#define CURRENT_FILTER_DECLARE(type, name) static type name;
+    CURRENT_FILTER_FIELDS(CURRENT_FILTER_DECLARE)
+#undef CURRENT_FILTER_DECLARE
 };
 extern CurrentFilter current_filter;
 

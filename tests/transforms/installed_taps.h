@@ -9,52 +9,19 @@
 #include "filters/current_filter.h"
 #include "tests/support/filter_taps.h"
 
-// Every field of the current filter, to be put back.
+// The whole current filter, every field of it, to be put back.
 class SavedFilter {
 public:
-    SavedFilter()
-        : wavelet_(CurrentFilter::wavelet),
-          taps_{CurrentFilter::primal_lowpass, CurrentFilter::dual_lowpass,
-                CurrentFilter::primal_highpass, CurrentFilter::dual_highpass,
-                CurrentFilter::primal_cascade, CurrentFilter::dual_cascade},
-          integers_{CurrentFilter::primal_lowpass_start, CurrentFilter::dual_lowpass_start,
-                    CurrentFilter::primal_highpass_start, CurrentFilter::dual_highpass_start,
-                    CurrentFilter::primal_lowpass_length, CurrentFilter::dual_lowpass_length,
-                    CurrentFilter::primal_highpass_negated, CurrentFilter::dual_highpass_negated},
-          tables_{CurrentFilter::left_lowpass_boundary_filters,
-                  CurrentFilter::left_highpass_boundary_filters,
-                  CurrentFilter::right_lowpass_boundary_filters,
-                  CurrentFilter::right_highpass_boundary_filters,
-                  CurrentFilter::left_boundary_cascades, CurrentFilter::right_boundary_cascades} {}
     void restore() const {
-        CurrentFilter::wavelet = wavelet_;
-        CurrentFilter::primal_lowpass = taps_[0];
-        CurrentFilter::dual_lowpass = taps_[1];
-        CurrentFilter::primal_highpass = taps_[2];
-        CurrentFilter::dual_highpass = taps_[3];
-        CurrentFilter::primal_cascade = taps_[4];
-        CurrentFilter::dual_cascade = taps_[5];
-        CurrentFilter::primal_lowpass_start = integers_[0];
-        CurrentFilter::dual_lowpass_start = integers_[1];
-        CurrentFilter::primal_highpass_start = integers_[2];
-        CurrentFilter::dual_highpass_start = integers_[3];
-        CurrentFilter::primal_lowpass_length = integers_[4];
-        CurrentFilter::dual_lowpass_length = integers_[5];
-        CurrentFilter::primal_highpass_negated = integers_[6];
-        CurrentFilter::dual_highpass_negated = integers_[7];
-        CurrentFilter::left_lowpass_boundary_filters = tables_[0];
-        CurrentFilter::left_highpass_boundary_filters = tables_[1];
-        CurrentFilter::right_lowpass_boundary_filters = tables_[2];
-        CurrentFilter::right_highpass_boundary_filters = tables_[3];
-        CurrentFilter::left_boundary_cascades = tables_[4];
-        CurrentFilter::right_boundary_cascades = tables_[5];
+#define SAVED_FILTER_RESTORE(type, name) CurrentFilter::name = name##_;
+        CURRENT_FILTER_FIELDS(SAVED_FILTER_RESTORE)
+#undef SAVED_FILTER_RESTORE
     }
 
 private:
-    Wavelet* wavelet_;
-    double* taps_[6];
-    int32_t integers_[8];
-    double** tables_[6];
+#define SAVED_FILTER_FIELD(type, name) type name##_ = CurrentFilter::name;
+    CURRENT_FILTER_FIELDS(SAVED_FILTER_FIELD)
+#undef SAVED_FILTER_FIELD
 };
 
 // A filter pair held for the length of a test and installed on request; the

@@ -9,6 +9,8 @@ TEST(InstalledTaps, PutThePreviousFilterBackWhenTheyGo) {
     CurrentFilter::primal_lowpass = taps;
     CurrentFilter::primal_lowpass_length = 2;
     CurrentFilter::primal_highpass_negated = 1;
+    double* boundary[1] = {taps};
+    CurrentFilter::left_lowpass_boundary_filters = boundary;
     {
         InstalledTaps outer(daubechies4_taps());
         outer.install();
@@ -24,5 +26,6 @@ TEST(InstalledTaps, PutThePreviousFilterBackWhenTheyGo) {
     EXPECT_EQ(CurrentFilter::primal_lowpass, taps);
     EXPECT_EQ(CurrentFilter::primal_lowpass_length, 2);
     EXPECT_EQ(CurrentFilter::primal_highpass_negated, 1);
+    EXPECT_EQ(CurrentFilter::left_lowpass_boundary_filters, boundary);
     before.restore();
 }
