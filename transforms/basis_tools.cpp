@@ -9,7 +9,7 @@
 #include "transforms/packet_table.h"
 #include "transforms/real_arguments.h"
 #include "transforms/table_arguments.h"
-#include "transforms/work_memory.h"
+#include "transforms/packet_trees.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ Anyval* extract_1d(KivCallContext* ctx, const aMatrix* table, const aMatrix* bas
     const uint32_t n = packet_table_rows(table);
     aMatrix* result = new_real_matrix(ctx, static_cast<int>(n), 1, true);
     PacketTree1d tree;
-    if (!result || !tree.make(n, depth))
+    if (!result || !make_packet_tree_1d(n, depth, &tree))
         return fail(ctx, ERR_OUT_OF_MEMORY, 0);
     for (int r = 0; r < basis->rows; ++r) {
         if (user_interrupted(ctx))
@@ -66,7 +66,7 @@ Anyval* extract_2d(KivCallContext* ctx, const aMatrix* table, const aMatrix* bas
     const uint32_t rows = packet_table_rows(table);
     const uint32_t cols = packet_table_cols(table);
     PacketTree2d tree;
-    if (!tree.make(rows, cols, depth))
+    if (!make_packet_tree_2d(rows, cols, depth, &tree))
         return fail(ctx, ERR_OUT_OF_MEMORY, 0);
     aMatrix* result = new_real_matrix(ctx, static_cast<int>(rows), static_cast<int>(cols), true);
     if (!result)

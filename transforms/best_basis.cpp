@@ -7,7 +7,7 @@
 #include "transforms/packet_geometry.h"
 #include "transforms/packet_table.h"
 #include "transforms/table_arguments.h"
-#include "transforms/work_memory.h"
+#include "transforms/packet_trees.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ Anyval* best_basis_core(KivCallContext* context, const aMatrix* table, double_to
     const uint32_t n = packet_table_rows(table);
     const uint32_t levels = static_cast<uint32_t>(packet_table_levels(table));
     PacketTree1d tree;
-    if (!tree.make(n, levels)) return fail(context, ERR_OUT_OF_MEMORY, 0);
+    if (!make_packet_tree_1d(n, levels, &tree)) return fail(context, ERR_OUT_OF_MEMORY, 0);
     WorkBuffer<SearchNode> nodes = zeroed_work_buffer<SearchNode>(nodes_above<2>(levels + 1));
     if (!nodes) return fail(context, ERR_OUT_OF_MEMORY, 0);
 
@@ -143,7 +143,7 @@ Anyval* best_basis2d_core(KivCallContext* context, const aMatrix* table,
     const uint32_t cols = packet_table_cols(table);
     const uint32_t levels = static_cast<uint32_t>(packet_table_levels(table));
     PacketTree2d tree;
-    if (!tree.make(rows, cols, levels)) return fail(context, ERR_OUT_OF_MEMORY, 0);
+    if (!make_packet_tree_2d(rows, cols, levels, &tree)) return fail(context, ERR_OUT_OF_MEMORY, 0);
     WorkBuffer<SearchNode> nodes = zeroed_work_buffer<SearchNode>(nodes_above<4>(levels + 1));
     if (!nodes) return fail(context, ERR_OUT_OF_MEMORY, 0);
 

@@ -8,7 +8,7 @@
 #include "transforms/packet_geometry.h"
 #include "transforms/packet_table.h"
 #include "transforms/table_arguments.h"
-#include "transforms/work_memory.h"
+#include "transforms/packet_trees.h"
 
 namespace {
 
@@ -163,7 +163,7 @@ Anyval* check_table_argument(KivCallContext* context, const aVector* table, Tabl
 }
 
 Anyval* make_table_tree(KivCallContext* context, TableArguments& t) {
-    if (t.two_dimensional && !t.tree.make(t.rows, t.cols, t.levels))
+    if (t.two_dimensional && !make_packet_tree_2d(t.rows, t.cols, t.levels, &t.tree))
         return fail(context, ERR_OUT_OF_MEMORY, 0);
     return nullptr;
 }

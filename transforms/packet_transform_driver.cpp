@@ -9,7 +9,7 @@
 #include "transforms/packet_basis.h"
 #include "transforms/packet_geometry.h"
 #include "transforms/packet_table.h"
-#include "transforms/work_memory.h"
+#include "transforms/packet_trees.h"
 
 namespace {
 
@@ -37,7 +37,8 @@ public:
     // Reads the spans from the packet tree of the data down to `depth`
     // instead of halving; false when the tree cannot be had.
     bool use_packet_tree(uint32_t depth) {
-        from_tree_ = matrix_ ? quad_.make(rows_, cols_, depth) : line_.make(rows_, depth);
+        from_tree_ = matrix_ ? make_packet_tree_2d(rows_, cols_, depth, &quad_)
+                             : make_packet_tree_1d(rows_, depth, &line_);
         return from_tree_;
     }
 
