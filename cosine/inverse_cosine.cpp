@@ -31,7 +31,7 @@ Anyval* icpt_core(KivCallContext* context, aMatrix* coefficients, aComplex* leve
     // A basis of rectangles would name some blocks twice and others never.
     if (basis->cols == 3) return fail(context, ERR_MUST_BE_1D_BASIS, 3);
 
-    const ColumnPointers columns = columns_of(basis);
+    const ColumnPointers columns = column_pointers(basis);
     if (!columns) return fail(context, ERR_OUT_OF_MEMORY, 0);
     if (const char* text = validate_basis_entries(columns.get(), basis->rows, basis->cols))
         return fail(context, text, 2);

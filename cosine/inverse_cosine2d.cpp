@@ -95,7 +95,7 @@ Anyval* icpt2d_core(KivCallContext* context, aMatrix* coefficients, aComplex* le
     if (Anyval* failure = check_inverse_arguments(context, coefficients, level, basis))
         return failure;
     if (basis->cols != 3) return fail(context, ERR_MUST_BE_2D_BASIS, 3);
-    const ColumnPointers columns = columns_of(basis);
+    const ColumnPointers columns = column_pointers(basis);
     if (!columns) return fail(context, ERR_OUT_OF_MEMORY, 0);
     if (const char* text = validate_basis_entries(columns.get(), basis->rows, basis->cols))
         return fail(context, text, 2);

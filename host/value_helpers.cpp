@@ -107,10 +107,10 @@ void matrix_set_nested(aMatrix* m, int row, int column, Anyval* inner) {
     std::memcpy(&m->re[column * m->ld + row], words, sizeof words);
 }
 
-double** column_pointers(const aMatrix* m) {
-    int cols = m->cols > 0 ? m->cols : 0;
-    double** columns = static_cast<double**>(std::malloc((cols ? cols : 1) * sizeof(double*)));
-    if (!columns) return nullptr;
+ColumnPointers column_pointers(const aMatrix* m) {
+    const int cols = m->cols > 0 ? m->cols : 0;
+    ColumnPointers columns = work_buffer<double*>(static_cast<uint64_t>(cols));
+    if (!columns) return columns;
     for (int c = 0; c < cols; ++c) columns[c] = m->re ? m->re + c * m->ld : nullptr;
     return columns;
 }

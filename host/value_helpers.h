@@ -6,6 +6,7 @@
 #pragma once
 
 #include "host/host_values.h"
+#include "host/work_memory.h"
 
 // A real array of numbers: tag 5, no nonzero imaginary part, and no element
 // that is or reads as a nested one (holds_nested_elements). Every argument
@@ -32,8 +33,8 @@ void matrix_mark_nested(aMatrix* m);
 void matrix_set_nested(aMatrix* m, int row, int column, Anyval* inner);
 
 // Entry c is the start of column c of the real plane (null entries when there
-// is none); null when the allocation fails. The caller frees it.
-double** column_pointers(const aMatrix* m);
+// is none); null when the allocation fails.
+ColumnPointers column_pointers(const aMatrix* m);
 
 // A new 1 x 1 array holding the scalar, or an error value ("out of memory",
 // also when the host answers the request with a scalar).

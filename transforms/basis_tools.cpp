@@ -115,7 +115,7 @@ Anyval* extract_basis(KivCallContext* ctx, const aMatrix* table, const aMatrix* 
         return fail(ctx, "must be real array", 2);
     if (basis->cols != 2 && basis->cols != 3)
         return fail(ctx, ERR_INVALID_PACKET_BASIS, 2);
-    ColumnPointers columns = columns_of(basis);
+    ColumnPointers columns = column_pointers(basis);
     if (!columns)
         return fail(ctx, ERR_OUT_OF_MEMORY, 0);
     if (const char* text = check_packet_basis(ctx, columns.get(), basis->rows, basis->cols))
@@ -219,7 +219,7 @@ Anyval* basis_display2d(KivCallContext* ctx, const aMatrix* basis) {
         return fail(ctx, "must be real array", 1);
     if (basis->cols != 3)
         return fail(ctx, ERR_MUST_BE_2D_BASIS, 1);
-    ColumnPointers columns = columns_of(basis);
+    ColumnPointers columns = column_pointers(basis);
     if (!columns)
         return fail(ctx, ERR_OUT_OF_MEMORY, 0);
     // Before the basis is validated: a deep basis is refused whatever else

@@ -151,7 +151,7 @@ Anyval* best_basis2d_core(KivCallContext* context, const aMatrix* table,
         return additive_cost2d(columns, tree.row_lengths[p], tree.row_offsets[p],
                                tree.col_lengths[p], tree.col_offsets[p], f);
     };
-    ColumnPointers leaves = columns_of(packet_table_level(table, levels));
+    ColumnPointers leaves = column_pointers(packet_table_level(table, levels));
     if (!leaves) return fail(context, ERR_OUT_OF_MEMORY, 0);
     const uint32_t side = 1u << levels;
     for (uint32_t i = 0; i < side; ++i) {
@@ -162,7 +162,7 @@ Anyval* best_basis2d_core(KivCallContext* context, const aMatrix* table,
         }
     }
     for (uint32_t l = levels; l-- > 0;) {
-        ColumnPointers columns = columns_of(packet_table_level(table, l));
+        ColumnPointers columns = column_pointers(packet_table_level(table, l));
         if (!columns) return fail(context, ERR_OUT_OF_MEMORY, 0);
         if (user_interrupted(context)) return fail(context, ERR_INTERRUPTED, 0);
         for (uint32_t i = 0; i < (1u << l); ++i)

@@ -105,7 +105,7 @@ Anyval* check_basis_arguments(KivCallContext* context, const aMatrix* coefficien
     const bool two_dimensional = coefficients->cols != 1;
     if (!two_dimensional && basis->cols != 2) return fail(context, ERR_MUST_BE_1D_BASIS, 2);
     if (two_dimensional && basis->cols != 3) return fail(context, ERR_MUST_BE_2D_BASIS, 2);
-    ColumnPointers columns = columns_of(basis);
+    ColumnPointers columns = column_pointers(basis);
     if (!columns) return fail(context, ERR_OUT_OF_MEMORY, 0);
     if (const char* text = check_packet_basis(context, columns.get(), basis->rows, basis->cols))
         return fail(context, text, 2);

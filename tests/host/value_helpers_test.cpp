@@ -155,13 +155,11 @@ TEST(CopyPacketTableEntry, RefusesLevelsThatHoldNestedElements) {
 TEST(ColumnPointers, PointIntoTheRealPlane) {
     TestHost host;
     aMatrix* m = host.matrix({{1, 2, 3}, {4, 5, 6}});
-    double** columns = column_pointers(m);
+    ColumnPointers columns = column_pointers(m);
     ASSERT_NE(columns, nullptr);
     EXPECT_EQ(columns[2][1], 6.0);
-    std::free(columns);
     columns = column_pointers(host.empty_matrix(2, 2));
     EXPECT_EQ(columns[1], nullptr);
-    std::free(columns);
 }
 
 TEST(HostScalarAnswers, AreNeverUsedAsArrays) {

@@ -169,11 +169,10 @@ TEST(FilterSteps, SymmetricSynthesisIsTheScatterOfItsExtension) {
         for (int n = 2; n <= 41; ++n) {
             for (int order = 0; order < 2; ++order) {
                 std::vector<double> x = ramp(n);
-                double* out = nullptr;
+                WorkBuffer<double> out;
                 int length = 0;
                 ASSERT_EQ(symmetric_extend(x.data(), n, &out, &length, order), 0);
-                const std::vector<double> extended(out, out + length);
-                std::free(out);
+                const std::vector<double> extended(out.get(), out.get() + length);
                 const std::vector<double> expected = reference_periodic_synthesis(
                     extended, order, pair.dual, highpass_of(pair.primal));
                 ASSERT_EQ(synthesis_step_symmetric(x.data(), n, order), nullptr);
@@ -289,13 +288,12 @@ TEST(FilterSteps, SymmetricExtendFollowsTheTable) {
         InstalledTaps filter(Taps{std::vector<double>(5, 0.0), -2},
                              Taps{std::vector<double>(static_cast<size_t>(c.dual_length), 0.0), 0});
         filter.install();
-        double* out = nullptr;
+        WorkBuffer<double> out;
         int length = 0;
         ASSERT_EQ(symmetric_extend(c.x.data(), static_cast<int>(c.x.size()), &out, &length,
                                    c.order),
                   0);
-        std::vector<double> got(out, out + length);
-        std::free(out);
+        std::vector<double> got(out.get(), out.get() + length);
         expect_near(got, c.expected, 0.0, "extension");
     }
 }
