@@ -38,7 +38,7 @@ private:
 // A basis result of `rows` rows of `cols` fields, every one of them to be
 // written; null when the plane is too large or storage runs out.
 aMatrix* new_basis(KivCallContext* ctx, uint64_t rows, int cols) {
-    return new_result_array(ctx, rows, static_cast<uint64_t>(cols), false);
+    return new_real_matrix(ctx, rows, static_cast<uint64_t>(cols), false);
 }
 
 Anyval* extract_1d(KivCallContext* ctx, const aMatrix* table, const aMatrix* basis,

@@ -80,7 +80,7 @@ void collect_basis(const SearchNode* nodes, const LevelCounts& counts, aMatrix* 
 template <uint32_t Arity>
 Anyval* basis_answer(KivCallContext* context, const SearchNode* nodes) {
     const LevelCounts counts = count_basis_nodes<Arity>(nodes);
-    aMatrix* result = new_result_array(context, counts.total, Arity == 2 ? 2 : 3);
+    aMatrix* result = new_real_matrix(context, counts.total, Arity == 2 ? 2 : 3);
     if (!result) return fail(context, ERR_OUT_OF_MEMORY, 0);
     collect_basis<Arity>(nodes, counts, result);
     return result;

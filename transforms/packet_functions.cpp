@@ -203,8 +203,8 @@ Anyval* evalbs(KivCallContext* context, const aMatrix* coefficients, const aMatr
     BasisArguments a;
     if (Anyval* failure = check_basis_arguments(context, coefficients, basis, &a)) return failure;
     const int value_column = a.two_dimensional ? 3 : 2;
-    aMatrix* result = new_result_array(context, static_cast<uint64_t>(basis->rows),
-                                       static_cast<uint64_t>(value_column + 1));
+    aMatrix* result = new_real_matrix(context, static_cast<uint64_t>(basis->rows),
+                                      static_cast<uint64_t>(value_column + 1));
     if (!result) return fail(context, ERR_OUT_OF_MEMORY, 0);
     for (int c = 0; c < value_column; ++c)
         for (int r = 0; r < basis->rows; ++r) matrix_set_real(result, r, c, matrix_real(basis, r, c));
@@ -238,7 +238,7 @@ Anyval* evaltbl(KivCallContext* context, const aVector* table, aLambda* f) {
     if (Anyval* failure = check_table_argument(context, table, &t)) return failure;
     const int value_column = t.two_dimensional ? 3 : 2;
     aMatrix* result =
-        new_result_array(context, t.packet_count(), static_cast<uint64_t>(value_column + 1));
+        new_real_matrix(context, t.packet_count(), static_cast<uint64_t>(value_column + 1));
     if (!result) return fail(context, ERR_OUT_OF_MEMORY, 0);
     if (Anyval* failure = make_table_tree(context, t)) return failure;
     int row = 0;
