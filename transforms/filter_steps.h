@@ -39,8 +39,9 @@ const char* synthesis_step_symmetric(double* x, int n, int order);
 // sequences, by the order flag), whose periodic synthesis begins with the
 // symmetric synthesis of x. The step itself fills only the entries that
 // those n samples read, and does not call this. *out owns the vector from
-// before it is filled. Nonzero when out of storage.
-int symmetric_extend(const double* x, int n, WorkBuffer<double>* out, int* out_length, int order);
+// before it is filled. True once it is made; false when out of storage.
+bool symmetric_extend(const double* x, int n, WorkBuffer<double>* out, int* out_length,
+                      int order);
 
 // Interval wavelets: boundary filters at both ends, no wrap-around. Only for
 // filters that have interval filters. "invalid level" when n/2 is less than

@@ -171,7 +171,7 @@ TEST(FilterSteps, SymmetricSynthesisIsTheScatterOfItsExtension) {
                 std::vector<double> x = ramp(n);
                 WorkBuffer<double> out;
                 int length = 0;
-                ASSERT_EQ(symmetric_extend(x.data(), n, &out, &length, order), 0);
+                ASSERT_TRUE(symmetric_extend(x.data(), n, &out, &length, order));
                 const std::vector<double> extended(out.get(), out.get() + length);
                 const std::vector<double> expected = reference_periodic_synthesis(
                     extended, order, pair.dual, highpass_of(pair.primal));
@@ -290,9 +290,8 @@ TEST(FilterSteps, SymmetricExtendFollowsTheTable) {
         filter.install();
         WorkBuffer<double> out;
         int length = 0;
-        ASSERT_EQ(symmetric_extend(c.x.data(), static_cast<int>(c.x.size()), &out, &length,
-                                   c.order),
-                  0);
+        ASSERT_TRUE(symmetric_extend(c.x.data(), static_cast<int>(c.x.size()), &out, &length,
+                                     c.order));
         std::vector<double> got(out.get(), out.get() + length);
         expect_near(got, c.expected, 0.0, "extension");
     }
