@@ -113,9 +113,10 @@ TEST_F(SymmetricInterpolation, MatrixChecksInOrder) {
 }
 
 // An extension larger than the address space is refused before anything is
-// evaluated: "out of memory", blaming no argument. Sizes without planes read
-// as zeros and cost nothing; with the Haar filter at level 0 an even size m
-// extends with the period 2m.
+// evaluated: "out of memory", blaming no argument. Arrays without planes
+// read as zeros and cost nothing; with the Haar filter at level 0 an even
+// size m extends with the period 2m, so both extensions below would take
+// 2^29 doubles.
 TEST_F(SymmetricInterpolation, ExtensionsBeyondStorageAreOutOfMemory) {
     aMatrix* H = haar();
     Anyval* zero = s(0);
@@ -124,10 +125,8 @@ TEST_F(SymmetricInterpolation, ExtensionsBeyondStorageAreOutOfMemory) {
         const char* what;
     };
     const Case cases[] = {
-        // 2^31 doubles.
-        {swaveterp(ctx(), zero, host.empty_matrix(1 << 30, 1), zero, zero, H), "vector"},
-        // 2^17 x 2^17 doubles.
-        {swaveterp2d(ctx(), zero, zero, host.empty_matrix(1 << 16, 1 << 16), zero, zero, zero, H),
+        {swaveterp(ctx(), zero, host.empty_matrix(1 << 28, 1), zero, zero, H), "vector"},
+        {swaveterp2d(ctx(), zero, zero, host.empty_matrix(1 << 14, 1 << 13), zero, zero, zero, H),
          "matrix"},
     };
     for (const Case& c : cases) {
