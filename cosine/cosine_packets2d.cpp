@@ -10,8 +10,8 @@
 #include "cosine/vector_utils.h"
 #include "host/entry_frame.h"
 #include "host/work_memory.h"
+#include "transforms/packet_trees.h"
 #include "transforms/packets.h"
-#include "transforms/work_memory.h"
 
 namespace {
 
@@ -156,7 +156,7 @@ Anyval* cpt2d_core(KivCallContext* context, aMatrix* x, aComplex* level,
         if (user_interrupted(context)) return fail(context, ERR_INTERRUPTED, 0);
         copy_into_plane(x, W.get());
         PacketTree2d tree;
-        if (!tree.make(static_cast<uint32_t>(M), static_cast<uint32_t>(N), l))
+        if (!make_packet_tree_2d(static_cast<uint32_t>(M), static_cast<uint32_t>(N), l, &tree))
             return fail(context, ERR_OUT_OF_MEMORY, 0);
         fill_level_rectangles(tree, l, rectangles);
         if (const char* text = cosine_packet_level2d(context, W.get(), M, N, bell.r.get(),

@@ -20,6 +20,32 @@ Anyval* check_inverse_arguments(KivCallContext* context, const aMatrix* coeffici
     return nullptr;
 }
 
+Anyval* check_inverse_basis(KivCallContext* context, const aMatrix* coefficients,
+                            const aComplex* level, const aMatrix* basis, bool matrix,
+                            uint32_t* levels, aMatrix** result) {
+    const ColumnPointers columns = column_pointers(basis);
+    if (!columns) return fail(context, ERR_OUT_OF_MEMORY, 0);
+    if (const char* text = validate_basis_entries(columns.get(), basis->rows, basis->cols))
+        return fail(context, text, 2);
+    // A basis without rows covers nothing.
+    if (basis->rows < 1) return fail(context, ERR_INVALID_PACKET_BASIS, 2);
+    if (const char* text = check_unsigned_integer(level->re)) return fail(context, text, 2);
+    *levels = static_cast<uint32_t>(level->re);
+    const uint32_t rows = static_cast<uint32_t>(coefficients->rows);
+    const uint32_t cols = matrix ? static_cast<uint32_t>(coefficients->cols) : 1;
+    if (!divisible_by_pow2(rows, cols, *levels)) return fail(context, ERR_INVALID_LEVEL, 2);
+    const ErrorCode too_deep = matrix ? ERR_INVALID_LEVEL_IN_BASIS : ERR_INVALID_LEVEL;
+    const uint32_t depth = max_basis_level(columns.get(), basis->rows);
+    if (!divisible_by_pow2(rows, cols, depth)) return fail(context, too_deep, 3);
+    // Blocks below the bell's level are shorter than its two edge zones.
+    if (depth > *levels) return fail(context, too_deep, 3);
+    *result = new_real_matrix(context, rows, cols, true);
+    if (!*result) return fail(context, ERR_OUT_OF_MEMORY, 0);
+    if (const char* text = check_packet_basis(context, columns.get(), basis->rows, basis->cols))
+        return fail(context, matrix ? error_message(ERR_INVALID_PACKET_BASIS) : text, 2);
+    return nullptr;
+}
+
 Anyval* icpt_core(KivCallContext* context, aMatrix* coefficients, aComplex* level,
                   aMatrix* basis, double_to_double_func* bell_function) {
     if (Anyval* failure = check_inverse_arguments(context, coefficients, level, basis))
@@ -31,25 +57,13 @@ Anyval* icpt_core(KivCallContext* context, aMatrix* coefficients, aComplex* leve
     // A basis of rectangles would name some blocks twice and others never.
     if (basis->cols == 3) return fail(context, ERR_MUST_BE_1D_BASIS, 3);
 
-    const ColumnPointers columns = columns_of(basis);
-    if (!columns) return fail(context, ERR_OUT_OF_MEMORY, 0);
-    if (const char* text = validate_basis_entries(columns.get(), basis->rows, basis->cols))
-        return fail(context, text, 2);
-    // A basis without rows covers nothing.
-    if (basis->rows < 1) return fail(context, ERR_INVALID_PACKET_BASIS, 2);
-    if (const char* text = check_unsigned_integer(level->re)) return fail(context, text, 2);
-    const uint32_t levels = static_cast<uint32_t>(level->re);
+    uint32_t levels = 0;
+    aMatrix* result = nullptr;
+    if (Anyval* failure =
+            check_inverse_basis(context, coefficients, level, basis, false, &levels, &result))
+        return failure;
     const int n = coefficients->rows;
     const uint32_t size = static_cast<uint32_t>(n);
-    if (!divisible_by_pow2(size, 1, levels)) return fail(context, ERR_INVALID_LEVEL, 2);
-    const uint32_t depth = max_basis_level(columns.get(), basis->rows);
-    if (!divisible_by_pow2(size, 1, depth)) return fail(context, ERR_INVALID_LEVEL, 3);
-    // Blocks below the bell's level are shorter than its two edge zones.
-    if (depth > levels) return fail(context, ERR_INVALID_LEVEL, 3);
-    aMatrix* result = new_real_matrix(context, n, 1, true);
-    if (!result) return fail(context, ERR_OUT_OF_MEMORY, 0);
-    if (const char* text = check_packet_basis(context, columns.get(), basis->rows, basis->cols))
-        return fail(context, text, 2);
 
     // A vector of exactly 2^L samples (shorter than 2^(L+1)) has a bell of
     // half-length 0: no edge zone and no sample asked of a bell function,

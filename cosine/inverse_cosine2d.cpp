@@ -8,7 +8,6 @@
 #include "cosine/inverse_cosine.h"
 #include "cosine/vector_utils.h"
 #include "host/entry_frame.h"
-#include "host/integer_checks.h"
 #include "host/value_helpers.h"
 #include "host/work_memory.h"
 #include "transforms/packets.h"
@@ -95,25 +94,12 @@ Anyval* icpt2d_core(KivCallContext* context, aMatrix* coefficients, aComplex* le
     if (Anyval* failure = check_inverse_arguments(context, coefficients, level, basis))
         return failure;
     if (basis->cols != 3) return fail(context, ERR_MUST_BE_2D_BASIS, 3);
-    const ColumnPointers columns = columns_of(basis);
-    if (!columns) return fail(context, ERR_OUT_OF_MEMORY, 0);
-    if (const char* text = validate_basis_entries(columns.get(), basis->rows, basis->cols))
-        return fail(context, text, 2);
-    // A basis without rows covers nothing.
-    if (basis->rows < 1) return fail(context, ERR_INVALID_PACKET_BASIS, 2);
-    if (const char* text = check_unsigned_integer(level->re)) return fail(context, text, 2);
-    const uint32_t levels = static_cast<uint32_t>(level->re);
+    uint32_t levels = 0;
+    aMatrix* result = nullptr;
+    if (Anyval* failure =
+            check_inverse_basis(context, coefficients, level, basis, true, &levels, &result))
+        return failure;
     const int M = coefficients->rows, N = coefficients->cols;
-    const uint32_t rows = static_cast<uint32_t>(M), cols = static_cast<uint32_t>(N);
-    if (!divisible_by_pow2(rows, cols, levels)) return fail(context, ERR_INVALID_LEVEL, 2);
-    const uint32_t depth = max_basis_level(columns.get(), basis->rows);
-    if (!divisible_by_pow2(rows, cols, depth)) return fail(context, ERR_INVALID_LEVEL_IN_BASIS, 3);
-    // Rectangles below the bell's level are narrower than its two edge zones.
-    if (depth > levels) return fail(context, ERR_INVALID_LEVEL_IN_BASIS, 3);
-    aMatrix* result = new_real_matrix(context, M, N, true);
-    if (!result) return fail(context, ERR_OUT_OF_MEMORY, 0);
-    if (check_packet_basis(context, columns.get(), basis->rows, basis->cols))
-        return fail(context, ERR_INVALID_PACKET_BASIS, 2);
 
     Bell bell;
     const int b = bell_half_length_2d(M, N, levels);

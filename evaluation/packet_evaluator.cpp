@@ -112,7 +112,7 @@ Anyval* evaluate(KivCallContext* ctx, const FilterSide& side, const aComplex* x,
             for (int32_t t = 0; t < taps; ++t) sum += f[t] * samples[2 * i + t];
             scratch[i] = sum;
         }
-        std::memcpy(samples, scratch, next * sizeof(double));
+        std::memcpy(samples, scratch, static_cast<size_t>(next) * sizeof(double));
         count = next;
     }
 

@@ -44,11 +44,11 @@ uint32_t period_of(ExtensionKind kind, uint32_t n) {
     return period > 0 ? static_cast<uint32_t>(period) : 1;
 }
 
-int extend(ExtensionKind kind, const double* x, uint32_t n, double* out, uint32_t period) {
-    if (period != period_of(kind, n)) return 0;
+bool extend(ExtensionKind kind, const double* x, uint32_t n, double* out, uint32_t period) {
+    if (period != period_of(kind, n)) return false;
     if (n == 0) {
         out[0] = 0.0;
-        return 1;
+        return true;
     }
     const Mirror m = mirror_of(kind);
     std::memcpy(out, x, n * sizeof(double));
@@ -56,7 +56,7 @@ int extend(ExtensionKind kind, const double* x, uint32_t n, double* out, uint32_
     if (m.zero) out[at++] = 0.0;
     for (int64_t i = static_cast<int64_t>(n) - 1 - m.skip_right; i >= m.skip_left; --i)
         out[at++] = m.sign * x[i];
-    return 1;
+    return true;
 }
 
 struct ExtensionPlan {
@@ -103,22 +103,22 @@ void fill(const ExtensionPlan& plan, const double* x, double* out) {
 
 }  // namespace
 
-int extend_ws_ws(const double* x, uint32_t n, double* out, uint32_t period) {
+bool extend_ws_ws(const double* x, uint32_t n, double* out, uint32_t period) {
     return extend(ExtensionKind::ws_ws, x, n, out, period);
 }
-int extend_hs_ws(const double* x, uint32_t n, double* out, uint32_t period) {
+bool extend_hs_ws(const double* x, uint32_t n, double* out, uint32_t period) {
     return extend(ExtensionKind::hs_ws, x, n, out, period);
 }
-int extend_ws_hs(const double* x, uint32_t n, double* out, uint32_t period) {
+bool extend_ws_hs(const double* x, uint32_t n, double* out, uint32_t period) {
     return extend(ExtensionKind::ws_hs, x, n, out, period);
 }
-int extend_hs_hs(const double* x, uint32_t n, double* out, uint32_t period) {
+bool extend_hs_hs(const double* x, uint32_t n, double* out, uint32_t period) {
     return extend(ExtensionKind::hs_hs, x, n, out, period);
 }
-int extend_antisymmetric_odd(const double* x, uint32_t n, double* out, uint32_t period) {
+bool extend_antisymmetric_odd(const double* x, uint32_t n, double* out, uint32_t period) {
     return extend(ExtensionKind::antisymmetric_odd, x, n, out, period);
 }
-int extend_antisymmetric_even(const double* x, uint32_t n, double* out, uint32_t period) {
+bool extend_antisymmetric_even(const double* x, uint32_t n, double* out, uint32_t period) {
     return extend(ExtensionKind::antisymmetric_even, x, n, out, period);
 }
 

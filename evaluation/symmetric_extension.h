@@ -17,19 +17,20 @@
 #include "host/work_memory.h"
 
 // The six kinds, for x[0 .. n-1]; each fills out with one period and
-// answers 1, or answers 0 writing nothing when `period` is not its period:
+// answers true, or answers false writing nothing when `period` is not its
+// period:
 //   ws_ws               2n - 2   x0 .. x(n-1), x(n-2) .. x1
 //   hs_ws               2n - 1   x0 .. x(n-1), x(n-2) .. x0
 //   ws_hs               2n - 1   x0 .. x(n-1), x(n-1) .. x1
 //   hs_hs               2n       x0 .. x(n-1), x(n-1) .. x0
 //   antisymmetric_odd   2n + 1   x0 .. x(n-1), 0, -x(n-1) .. -x0
 //   antisymmetric_even  2n       x0 .. x(n-1), -x(n-1) .. -x0
-int extend_ws_ws(const double* x, uint32_t n, double* out, uint32_t period);
-int extend_hs_ws(const double* x, uint32_t n, double* out, uint32_t period);
-int extend_ws_hs(const double* x, uint32_t n, double* out, uint32_t period);
-int extend_hs_hs(const double* x, uint32_t n, double* out, uint32_t period);
-int extend_antisymmetric_odd(const double* x, uint32_t n, double* out, uint32_t period);
-int extend_antisymmetric_even(const double* x, uint32_t n, double* out, uint32_t period);
+bool extend_ws_ws(const double* x, uint32_t n, double* out, uint32_t period);
+bool extend_hs_ws(const double* x, uint32_t n, double* out, uint32_t period);
+bool extend_ws_hs(const double* x, uint32_t n, double* out, uint32_t period);
+bool extend_hs_hs(const double* x, uint32_t n, double* out, uint32_t period);
+bool extend_antisymmetric_odd(const double* x, uint32_t n, double* out, uint32_t period);
+bool extend_antisymmetric_even(const double* x, uint32_t n, double* out, uint32_t period);
 
 // The period of the extension of packet k of level L of a signal of length
 // M. "unknown error" for a nonzero packet at level 0.

@@ -68,6 +68,9 @@ Anyval* swaveterp2d_core(KivCallContext* ctx, const aComplex* x, const aComplex*
     if (!index_below_pow2(i, level)) return fail(ctx, ERR_INVALID_PACKET_INDEX, 5);
     if (!index_below_pow2(j, level)) return fail(ctx, ERR_INVALID_PACKET_INDEX, 6);
 
+    // Any failure of the extension is answered as storage running out; the
+    // checks above leave it no other (the vector form's passes its text on,
+    // which can then only be the same one).
     ExtendedSubband extension;
     if (extend_subband_2d(C, CurrentFilter::dual_lowpass_length, level, i, j, &extension))
         return fail(ctx, ERR_OUT_OF_MEMORY, 0);

@@ -108,19 +108,21 @@ Coiflet::Coiflet(double* lowpass, double* highpass, int32_t n, double* cascade)
 }
 
 BattleLemarie::BattleLemarie(double* lowpass, double* highpass, int32_t n, double* cascade,
-                             int32_t order)
-    : OrthonormalWavelet(lowpass, highpass, n, cascade), next(battle_lemarie_list), order(order) {
+                             int32_t filter_order)
+    : OrthonormalWavelet(lowpass, highpass, n, cascade),
+      next(battle_lemarie_list),
+      order(filter_order) {
     battle_lemarie_list = this;
 }
 
 UserDefinedOrthonormal::UserDefinedOrthonormal(const aMatrix* F, double* lowpass,
                                                double* highpass, double* cascade,
-                                               int32_t start, int32_t negated)
+                                               int32_t first_tap, int32_t negate)
     : OrthonormalWavelet(F, lowpass, highpass, cascade),
       next(user_orthonormal_list),
-      start(start),
-      negated(negated) {
-    if (negated) negate_highpass();
+      start(first_tap),
+      negated(negate) {
+    if (negate) negate_highpass();
     user_orthonormal_list = this;
 }
 
@@ -139,7 +141,7 @@ UserDefinedOrthonormal* UserDefinedOrthonormal::create(const aMatrix* F, int32_t
 
 BiorthogonalWavelet::BiorthogonalWavelet(double* primal_lowpass, double* dual_lowpass,
                                          double* primal_highpass, double* dual_highpass,
-                                         int32_t primal_length, int32_t dual_length,
+                                         int32_t primal_n, int32_t dual_n,
                                          double* primal_cascade, double* dual_cascade)
     : primal_lowpass_taps(primal_lowpass),
       primal_highpass_taps(primal_highpass),
@@ -147,8 +149,8 @@ BiorthogonalWavelet::BiorthogonalWavelet(double* primal_lowpass, double* dual_lo
       dual_highpass_taps(dual_highpass),
       primal_cascade_table(primal_cascade),
       dual_cascade_table(dual_cascade),
-      primal_length(primal_length),
-      dual_length(dual_length) {
+      primal_length(primal_n),
+      dual_length(dual_n) {
     build_from_lowpass();
 }
 
@@ -181,26 +183,26 @@ void BiorthogonalWavelet::negate_primal_highpass() { negate(primal_highpass_taps
 void BiorthogonalWavelet::negate_dual_highpass() { negate(dual_highpass_taps, primal_length); }
 
 BSpline::BSpline(double* primal_lowpass, double* dual_lowpass, double* primal_highpass,
-                 double* dual_highpass, int32_t primal_length, int32_t dual_length,
+                 double* dual_highpass, int32_t primal_n, int32_t dual_n,
                  double* primal_cascade, double* dual_cascade)
     : BiorthogonalWavelet(primal_lowpass, dual_lowpass, primal_highpass, dual_highpass,
-                          primal_length, dual_length, primal_cascade, dual_cascade),
-      order(dual_length - 1),
-      dual_order((primal_length - dual_length + 2) / 2) {
-    bspline_registry[primal_length] = this;
+                          primal_n, dual_n, primal_cascade, dual_cascade),
+      order(dual_n - 1),
+      dual_order((primal_n - dual_n + 2) / 2) {
+    bspline_registry[primal_n] = this;
 }
 
 UserDefinedBiorthogonal::UserDefinedBiorthogonal(const aMatrix* F, double* arrays[6],
-                                                 int32_t primal_start, int32_t dual_start,
-                                                 int32_t primal_negated, int32_t dual_negated)
+                                                 int32_t primal_first_tap, int32_t dual_first_tap,
+                                                 int32_t negate_primal, int32_t negate_dual)
     : BiorthogonalWavelet(F, arrays[0], arrays[1], arrays[2], arrays[3], arrays[4], arrays[5]),
       next(user_biorthogonal_list),
-      primal_start(primal_start),
-      dual_start(dual_start),
-      primal_negated(primal_negated),
-      dual_negated(dual_negated) {
-    if (primal_negated) negate_primal_highpass();
-    if (dual_negated) negate_dual_highpass();
+      primal_start(primal_first_tap),
+      dual_start(dual_first_tap),
+      primal_negated(negate_primal),
+      dual_negated(negate_dual) {
+    if (negate_primal) negate_primal_highpass();
+    if (negate_dual) negate_dual_highpass();
     user_biorthogonal_list = this;
 }
 

@@ -129,7 +129,8 @@ public:
 class BattleLemarie : public OrthonormalWavelet {
 public:
     // Owns the three arrays (they live until the process ends).
-    BattleLemarie(double* lowpass, double* highpass, int32_t n, double* cascade, int32_t order);
+    BattleLemarie(double* lowpass, double* highpass, int32_t n, double* cascade,
+                  int32_t filter_order);
     int32_t primal_lowpass_start() const override { return 1 - (length + 1) / 2; }
     int32_t dual_lowpass_start() const override { return 1 - (length + 1) / 2; }
     int32_t primal_highpass_start() const override { return 1 - length / 2; }
@@ -166,7 +167,7 @@ public:
 
 private:
     UserDefinedOrthonormal(const aMatrix* F, double* lowpass, double* highpass,
-                           double* cascade, int32_t start, int32_t negated);
+                           double* cascade, int32_t first_tap, int32_t negate);
 };
 
 class BiorthogonalWavelet : public Wavelet {
@@ -186,7 +187,7 @@ public:
 protected:
     // The caller owns the arrays; high-pass and cascade arrays get filled.
     BiorthogonalWavelet(double* primal_lowpass, double* dual_lowpass, double* primal_highpass,
-                        double* dual_highpass, int32_t primal_length, int32_t dual_length,
+                        double* dual_highpass, int32_t primal_n, int32_t dual_n,
                         double* primal_cascade, double* dual_cascade);
     // Copies the first first_column_length(F) entries of column 0 and the
     // first second_column_length(F) entries of column 1, then as above.
@@ -216,7 +217,7 @@ protected:
 class BSpline : public BiorthogonalWavelet {
 public:
     BSpline(double* primal_lowpass, double* dual_lowpass, double* primal_highpass,
-            double* dual_highpass, int32_t primal_length, int32_t dual_length,
+            double* dual_highpass, int32_t primal_n, int32_t dual_n,
             double* primal_cascade, double* dual_cascade);
     int32_t primal_lowpass_start() const override { return 1 - (primal_length + 1) / 2; }
     int32_t dual_lowpass_start() const override { return 1 - (dual_length + 1) / 2; }
@@ -256,6 +257,6 @@ public:
     int32_t dual_negated;
 
 private:
-    UserDefinedBiorthogonal(const aMatrix* F, double* arrays[6], int32_t primal_start,
-                            int32_t dual_start, int32_t primal_negated, int32_t dual_negated);
+    UserDefinedBiorthogonal(const aMatrix* F, double* arrays[6], int32_t primal_first_tap,
+                            int32_t dual_first_tap, int32_t negate_primal, int32_t negate_dual);
 };

@@ -141,7 +141,7 @@ aMatrix* TestHost::empty_matrix(int rows, int cols) {
     m->rows = rows;
     m->cols = cols;
     m->ld = rows;
-    m->bytes = rows * cols * 8;
+    m->bytes = static_cast<uint32_t>(rows) * static_cast<uint32_t>(cols) * 8u;
     std::free(m->re);
     m->re = nullptr;
     return m;

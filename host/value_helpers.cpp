@@ -1,6 +1,7 @@
 #include "host/value_helpers.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -107,10 +108,10 @@ void matrix_set_nested(aMatrix* m, int row, int column, Anyval* inner) {
     std::memcpy(&m->re[column * m->ld + row], words, sizeof words);
 }
 
-double** column_pointers(const aMatrix* m) {
-    int cols = m->cols > 0 ? m->cols : 0;
-    double** columns = static_cast<double**>(std::malloc((cols ? cols : 1) * sizeof(double*)));
-    if (!columns) return nullptr;
+ColumnPointers column_pointers(const aMatrix* m) {
+    const int cols = m->cols > 0 ? m->cols : 0;
+    ColumnPointers columns = work_buffer<double*>(static_cast<uint64_t>(cols));
+    if (!columns) return columns;
     for (int c = 0; c < cols; ++c) columns[c] = m->re ? m->re + c * m->ld : nullptr;
     return columns;
 }
@@ -164,15 +165,19 @@ const char* copy_packet_table_entry(KivCallContext* context, uint32_t low_word,
     return nullptr;
 }
 
-aMatrix* new_real_matrix(KivCallContext* context, int rows, int cols, bool zeroed) {
-    size_t count = static_cast<size_t>(rows) * static_cast<size_t>(cols);
-    size_t bytes = count * sizeof(double);
-    if (cols != 0 && bytes / cols / sizeof(double) != static_cast<size_t>(rows)) return nullptr;
-    if (bytes > 0xFFFFFFF0u) return nullptr;
+bool result_plane_fits(uint64_t rows, uint64_t cols) {
+    constexpr uint64_t most_elements = (uint64_t{1} << 31) / sizeof(double);
+    return rows <= INT32_MAX && cols <= INT32_MAX && rows * cols < most_elements;
+}
+
+aMatrix* new_real_matrix(KivCallContext* context, uint64_t rows, uint64_t cols, bool zeroed) {
+    if (!result_plane_fits(rows, cols)) return nullptr;
+    const uint64_t count = rows * cols;
     WorkBuffer<double> plane = zeroed ? zeroed_work_buffer<double>(count) : work_buffer<double>(count);
     if (!plane) return nullptr;
-    Anyval* made = aMatrix::mk(context->allocator, rows, cols, plane.release(), nullptr,
-                               static_cast<uint32_t>(bytes));
+    Anyval* made = aMatrix::mk(context->allocator, static_cast<int>(rows), static_cast<int>(cols),
+                               plane.release(), nullptr,
+                               static_cast<uint32_t>(count * sizeof(double)));
     // The plane is the host's now, whatever it answered.
     return made->tag == TAG_ARRAY ? static_cast<aMatrix*>(made) : nullptr;
 }

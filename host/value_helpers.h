@@ -6,6 +6,7 @@
 #pragma once
 
 #include "host/host_values.h"
+#include "host/work_memory.h"
 
 // A real array of numbers: tag 5, no nonzero imaginary part, and no element
 // that is or reads as a nested one (holds_nested_elements). Every argument
@@ -32,8 +33,8 @@ void matrix_mark_nested(aMatrix* m);
 void matrix_set_nested(aMatrix* m, int row, int column, Anyval* inner);
 
 // Entry c is the start of column c of the real plane (null entries when there
-// is none); null when the allocation fails. The caller frees it.
-double** column_pointers(const aMatrix* m);
+// is none); null when the allocation fails.
+ColumnPointers column_pointers(const aMatrix* m);
 
 // A new 1 x 1 array holding the scalar, or an error value ("out of memory",
 // also when the host answers the request with a scalar).
@@ -77,7 +78,15 @@ inline double matrix_imag(const aMatrix* m, int row, int column) {
     return m->im ? m->im[column * m->ld + row] : 0.0;
 }
 
+// The one limit on an array that the pack makes for the host: rows and
+// columns each at most 2^31 - 1 and a plane below 2^31 bytes, so that every
+// element is reached with the platform's 32-bit signed offsets (no larger
+// block is granted on the platform either). Sizes of any width, in 64 bits.
+bool result_plane_fits(uint64_t rows, uint64_t cols);
+
 // A new rows x cols real host array on a plane of the pack's allocation,
-// zeroed when `zeroed`. Null when storage runs out or the host answers with
-// something other than an array (a scalar for 1 x 1).
-aMatrix* new_real_matrix(KivCallContext* context, int rows, int cols, bool zeroed = true);
+// zeroed when `zeroed`. Null when result_plane_fits refuses the size,
+// storage runs out or the host answers with something other than an array
+// (a scalar for 1 x 1).
+aMatrix* new_real_matrix(KivCallContext* context, uint64_t rows, uint64_t cols,
+                         bool zeroed = true);

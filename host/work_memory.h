@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "host/value_helpers.h"
+#include "host/host_values.h"
 
 // With traps unwinding from any instruction, every load, store and sum in a
 // function that holds an owner gets an unwinding edge, which keeps the
@@ -42,6 +42,5 @@ WorkBuffer<T> zeroed_work_buffer(uint64_t n) {
     return WorkBuffer<T>(static_cast<T*>(std::calloc(static_cast<size_t>(n), sizeof(T))));
 }
 
-// Column pointers of a host array; null when the allocation failed.
+// Column pointers of a host array (column_pointers, host/value_helpers.h).
 using ColumnPointers = WorkBuffer<double*>;
-inline ColumnPointers columns_of(const aMatrix* m) { return ColumnPointers(column_pointers(m)); }

@@ -8,7 +8,7 @@
 #include "transforms/packet_table.h"
 #include "transforms/real_arguments.h"
 #include "transforms/table_arguments.h"
-#include "transforms/work_memory.h"
+#include "transforms/packet_trees.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ private:
 // A basis result of `rows` rows of `cols` fields, every one of them to be
 // written; null when the plane is too large or storage runs out.
 aMatrix* new_basis(KivCallContext* ctx, uint64_t rows, int cols) {
-    return new_result_array(ctx, rows, static_cast<uint64_t>(cols), false);
+    return new_real_matrix(ctx, rows, static_cast<uint64_t>(cols), false);
 }
 
 Anyval* extract_1d(KivCallContext* ctx, const aMatrix* table, const aMatrix* basis,
@@ -45,7 +45,7 @@ Anyval* extract_1d(KivCallContext* ctx, const aMatrix* table, const aMatrix* bas
     const uint32_t n = packet_table_rows(table);
     aMatrix* result = new_real_matrix(ctx, static_cast<int>(n), 1, true);
     PacketTree1d tree;
-    if (!result || !tree.make(n, depth))
+    if (!result || !make_packet_tree_1d(n, depth, &tree))
         return fail(ctx, ERR_OUT_OF_MEMORY, 0);
     for (int r = 0; r < basis->rows; ++r) {
         if (user_interrupted(ctx))
@@ -65,7 +65,7 @@ Anyval* extract_2d(KivCallContext* ctx, const aMatrix* table, const aMatrix* bas
     const uint32_t rows = packet_table_rows(table);
     const uint32_t cols = packet_table_cols(table);
     PacketTree2d tree;
-    if (!tree.make(rows, cols, depth))
+    if (!make_packet_tree_2d(rows, cols, depth, &tree))
         return fail(ctx, ERR_OUT_OF_MEMORY, 0);
     aMatrix* result = new_real_matrix(ctx, static_cast<int>(rows), static_cast<int>(cols), true);
     if (!result)
@@ -114,7 +114,7 @@ Anyval* extract_basis(KivCallContext* ctx, const aMatrix* table, const aMatrix* 
         return fail(ctx, "must be real array", 2);
     if (basis->cols != 2 && basis->cols != 3)
         return fail(ctx, ERR_INVALID_PACKET_BASIS, 2);
-    ColumnPointers columns = columns_of(basis);
+    ColumnPointers columns = column_pointers(basis);
     if (!columns)
         return fail(ctx, ERR_OUT_OF_MEMORY, 0);
     if (const char* text = check_packet_basis(ctx, columns.get(), basis->rows, basis->cols))
@@ -218,7 +218,7 @@ Anyval* basis_display2d(KivCallContext* ctx, const aMatrix* basis) {
         return fail(ctx, "must be real array", 1);
     if (basis->cols != 3)
         return fail(ctx, ERR_MUST_BE_2D_BASIS, 1);
-    ColumnPointers columns = columns_of(basis);
+    ColumnPointers columns = column_pointers(basis);
     if (!columns)
         return fail(ctx, ERR_OUT_OF_MEMORY, 0);
     // Before the basis is validated: a deep basis is refused whatever else

@@ -7,7 +7,7 @@
 #include "transforms/packet_geometry.h"
 #include "transforms/packet_table.h"
 #include "transforms/table_arguments.h"
-#include "transforms/work_memory.h"
+#include "transforms/packet_trees.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ void collect_basis(const SearchNode* nodes, const LevelCounts& counts, aMatrix* 
 template <uint32_t Arity>
 Anyval* basis_answer(KivCallContext* context, const SearchNode* nodes) {
     const LevelCounts counts = count_basis_nodes<Arity>(nodes);
-    aMatrix* result = new_result_array(context, counts.total, Arity == 2 ? 2 : 3);
+    aMatrix* result = new_real_matrix(context, counts.total, Arity == 2 ? 2 : 3);
     if (!result) return fail(context, ERR_OUT_OF_MEMORY, 0);
     collect_basis<Arity>(nodes, counts, result);
     return result;
@@ -112,7 +112,7 @@ Anyval* best_basis_core(KivCallContext* context, const aMatrix* table, double_to
     const uint32_t n = packet_table_rows(table);
     const uint32_t levels = static_cast<uint32_t>(packet_table_levels(table));
     PacketTree1d tree;
-    if (!tree.make(n, levels)) return fail(context, ERR_OUT_OF_MEMORY, 0);
+    if (!make_packet_tree_1d(n, levels, &tree)) return fail(context, ERR_OUT_OF_MEMORY, 0);
     WorkBuffer<SearchNode> nodes = zeroed_work_buffer<SearchNode>(nodes_above<2>(levels + 1));
     if (!nodes) return fail(context, ERR_OUT_OF_MEMORY, 0);
 
@@ -143,7 +143,7 @@ Anyval* best_basis2d_core(KivCallContext* context, const aMatrix* table,
     const uint32_t cols = packet_table_cols(table);
     const uint32_t levels = static_cast<uint32_t>(packet_table_levels(table));
     PacketTree2d tree;
-    if (!tree.make(rows, cols, levels)) return fail(context, ERR_OUT_OF_MEMORY, 0);
+    if (!make_packet_tree_2d(rows, cols, levels, &tree)) return fail(context, ERR_OUT_OF_MEMORY, 0);
     WorkBuffer<SearchNode> nodes = zeroed_work_buffer<SearchNode>(nodes_above<4>(levels + 1));
     if (!nodes) return fail(context, ERR_OUT_OF_MEMORY, 0);
 
@@ -151,7 +151,7 @@ Anyval* best_basis2d_core(KivCallContext* context, const aMatrix* table,
         return additive_cost2d(columns, tree.row_lengths[p], tree.row_offsets[p],
                                tree.col_lengths[p], tree.col_offsets[p], f);
     };
-    ColumnPointers leaves = columns_of(packet_table_level(table, levels));
+    ColumnPointers leaves = column_pointers(packet_table_level(table, levels));
     if (!leaves) return fail(context, ERR_OUT_OF_MEMORY, 0);
     const uint32_t side = 1u << levels;
     for (uint32_t i = 0; i < side; ++i) {
@@ -162,7 +162,7 @@ Anyval* best_basis2d_core(KivCallContext* context, const aMatrix* table,
         }
     }
     for (uint32_t l = levels; l-- > 0;) {
-        ColumnPointers columns = columns_of(packet_table_level(table, l));
+        ColumnPointers columns = column_pointers(packet_table_level(table, l));
         if (!columns) return fail(context, ERR_OUT_OF_MEMORY, 0);
         if (user_interrupted(context)) return fail(context, ERR_INTERRUPTED, 0);
         for (uint32_t i = 0; i < (1u << l); ++i)

@@ -14,6 +14,8 @@
 // ceil(n/2) entries, the high-pass half floor(n/2).
 #pragma once
 
+#include "host/work_memory.h"
+
 // Periodic wrap-around. "invalid level" for n < 2.
 const char* analysis_step_periodic(double* x, int n, int order);
 const char* synthesis_step_periodic(double* x, int n, int order);
@@ -31,12 +33,15 @@ const char* analysis_step_periodic2d(double* const* columns, int rows, int cols,
 const char* analysis_step_symmetric(double* x, int n, int order);
 const char* synthesis_step_symmetric(double* x, int n, int order);
 
-// The extended coefficient vector that symmetric synthesis runs the periodic
-// synthesis on: P = 2n - 2 values for an odd synthesis low-pass length, 2n
-// for an even one, in two halves (extended low-pass and high-pass sequences,
-// by the order flag). *out is the caller's to own from the return on (a
-// WorkBuffer of host/work_memory.h). Nonzero when out of storage.
-int symmetric_extend(const double* x, int n, double** out, int* out_length, int order);
+// The whole extended coefficient vector of the symmetric synthesis, for
+// checking it: P = 2n - 2 values for an odd synthesis low-pass length, 2n
+// for an even one, in two halves (extended low-pass and high-pass
+// sequences, by the order flag), whose periodic synthesis begins with the
+// symmetric synthesis of x. The step itself fills only the entries that
+// those n samples read, and does not call this. *out owns the vector from
+// before it is filled. True once it is made; false when out of storage.
+bool symmetric_extend(const double* x, int n, WorkBuffer<double>* out, int* out_length,
+                      int order);
 
 // Interval wavelets: boundary filters at both ends, no wrap-around. Only for
 // filters that have interval filters. "invalid level" when n/2 is less than

@@ -7,6 +7,7 @@
 
 #include "host/error_texts.h"
 #include "host/integer_checks.h"
+#include "host/value_helpers.h"
 #include "transforms/packet_geometry.h"
 
 namespace {
@@ -182,7 +183,7 @@ const char* check_cover(double* const* columns, int rows,
 
 template <uint32_t Arity>
 const char* basis_tree(WorkBuffer<uint8_t>* out, const aMatrix* basis) {
-    ColumnPointers columns = columns_of(basis);
+    ColumnPointers columns = column_pointers(basis);
     if (!columns)
         return error_message(ERR_OUT_OF_MEMORY);
     WorkBuffer<uint8_t> tree;

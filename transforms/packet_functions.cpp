@@ -8,7 +8,7 @@
 #include "transforms/packet_geometry.h"
 #include "transforms/packet_table.h"
 #include "transforms/table_arguments.h"
-#include "transforms/work_memory.h"
+#include "transforms/packet_trees.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ Anyval* check_basis_arguments(KivCallContext* context, const aMatrix* coefficien
     const bool two_dimensional = coefficients->cols != 1;
     if (!two_dimensional && basis->cols != 2) return fail(context, ERR_MUST_BE_1D_BASIS, 2);
     if (two_dimensional && basis->cols != 3) return fail(context, ERR_MUST_BE_2D_BASIS, 2);
-    ColumnPointers columns = columns_of(basis);
+    ColumnPointers columns = column_pointers(basis);
     if (!columns) return fail(context, ERR_OUT_OF_MEMORY, 0);
     if (const char* text = check_packet_basis(context, columns.get(), basis->rows, basis->cols))
         return fail(context, text, 2);
@@ -163,7 +163,7 @@ Anyval* check_table_argument(KivCallContext* context, const aVector* table, Tabl
 }
 
 Anyval* make_table_tree(KivCallContext* context, TableArguments& t) {
-    if (t.two_dimensional && !t.tree.make(t.rows, t.cols, t.levels))
+    if (t.two_dimensional && !make_packet_tree_2d(t.rows, t.cols, t.levels, &t.tree))
         return fail(context, ERR_OUT_OF_MEMORY, 0);
     return nullptr;
 }
@@ -203,8 +203,8 @@ Anyval* evalbs(KivCallContext* context, const aMatrix* coefficients, const aMatr
     BasisArguments a;
     if (Anyval* failure = check_basis_arguments(context, coefficients, basis, &a)) return failure;
     const int value_column = a.two_dimensional ? 3 : 2;
-    aMatrix* result = new_result_array(context, static_cast<uint64_t>(basis->rows),
-                                       static_cast<uint64_t>(value_column + 1));
+    aMatrix* result = new_real_matrix(context, static_cast<uint64_t>(basis->rows),
+                                      static_cast<uint64_t>(value_column + 1));
     if (!result) return fail(context, ERR_OUT_OF_MEMORY, 0);
     for (int c = 0; c < value_column; ++c)
         for (int r = 0; r < basis->rows; ++r) matrix_set_real(result, r, c, matrix_real(basis, r, c));
@@ -238,7 +238,7 @@ Anyval* evaltbl(KivCallContext* context, const aVector* table, aLambda* f) {
     if (Anyval* failure = check_table_argument(context, table, &t)) return failure;
     const int value_column = t.two_dimensional ? 3 : 2;
     aMatrix* result =
-        new_result_array(context, t.packet_count(), static_cast<uint64_t>(value_column + 1));
+        new_real_matrix(context, t.packet_count(), static_cast<uint64_t>(value_column + 1));
     if (!result) return fail(context, ERR_OUT_OF_MEMORY, 0);
     if (Anyval* failure = make_table_tree(context, t)) return failure;
     int row = 0;

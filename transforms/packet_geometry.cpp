@@ -1,8 +1,8 @@
 #include "transforms/packet_geometry.h"
 
-#include <cstdlib>
+#include <cstddef>
 
-#include "transforms/work_memory.h"
+#include "transforms/packet_trees.h"
 
 namespace {
 
@@ -77,6 +77,31 @@ uint32_t subband_offset(uint32_t n, uint32_t k, uint32_t level) {
     return offset;
 }
 
+namespace {
+
+// An array of a packet tree; none beyond half the address space, which no
+// tree of data that fits in it ever needs.
+WorkBuffer<uint32_t> packet_tree_array(uint64_t entries) {
+    if (entries > SIZE_MAX / 2 / sizeof(uint32_t))
+        return WorkBuffer<uint32_t>();
+    return work_buffer<uint32_t>(entries);
+}
+
+// Each of a tree's arrays, `entries` apiece; false, with none of them kept,
+// when one cannot be had.
+template <size_t Count>
+bool allocate_tree_arrays(WorkBuffer<uint32_t>* const (&arrays)[Count], uint64_t entries) {
+    for (WorkBuffer<uint32_t>* a : arrays) {
+        *a = packet_tree_array(entries);
+        if (!*a) {
+            for (WorkBuffer<uint32_t>* b : arrays)
+                b->reset();
+            return false;
+        }
+    }
+    return true;
+}
+
 uint64_t packet_tree_entries_1d(uint32_t levels) {
     return levels >= 63 ? ~uint64_t{0} : (uint64_t{2} << levels) - 1;
 }
@@ -98,20 +123,6 @@ void fill_packet_tree_1d(uint32_t n, uint32_t levels, uint32_t* len, uint32_t* o
             running += len[p] - first;
         }
     }
-}
-
-bool make_packet_tree_1d(uint32_t n, uint32_t levels, uint32_t** lengths, uint32_t** offsets) {
-    PacketTree1d tree;
-    if (!tree.make(n, levels))
-        return false;
-    *lengths = tree.lengths.release();
-    *offsets = tree.offsets.release();
-    return true;
-}
-
-void free_packet_tree_1d(uint32_t* lengths, uint32_t* offsets) {
-    std::free(lengths);
-    std::free(offsets);
 }
 
 uint64_t packet_tree_entries_2d(uint32_t levels) { return quad_nodes_above(levels + 1); }
@@ -144,25 +155,29 @@ void fill_packet_tree_2d(uint32_t rows, uint32_t cols, uint32_t levels, uint32_t
     }
 }
 
-bool make_packet_tree_2d(uint32_t rows, uint32_t cols, uint32_t levels, uint32_t** row_lengths,
-                         uint32_t** row_offsets, uint32_t** col_lengths, uint32_t** col_offsets) {
-    PacketTree2d tree;
-    if (!tree.make(rows, cols, levels))
+}  // namespace
+
+bool make_packet_tree_1d(uint32_t n, uint32_t levels, PacketTree1d* tree) {
+    WorkBuffer<uint32_t>* const arrays[] = {&tree->lengths, &tree->offsets};
+    if (!allocate_tree_arrays(arrays, packet_tree_entries_1d(levels)))
         return false;
-    *row_lengths = tree.row_lengths.release();
-    *row_offsets = tree.row_offsets.release();
-    *col_lengths = tree.col_lengths.release();
-    *col_offsets = tree.col_offsets.release();
+    fill_packet_tree_1d(n, levels, tree->lengths.get(), tree->offsets.get());
     return true;
 }
 
-void free_packet_tree_2d(uint32_t* row_lengths, uint32_t* row_offsets, uint32_t* col_lengths,
-                         uint32_t* col_offsets) {
-    std::free(row_lengths);
-    std::free(row_offsets);
-    std::free(col_lengths);
-    std::free(col_offsets);
+bool make_packet_tree_2d(uint32_t rows, uint32_t cols, uint32_t levels, PacketTree2d* tree) {
+    WorkBuffer<uint32_t>* const arrays[] = {&tree->row_lengths, &tree->row_offsets,
+                                            &tree->col_lengths, &tree->col_offsets};
+    if (!allocate_tree_arrays(arrays, packet_tree_entries_2d(levels)))
+        return false;
+    fill_packet_tree_2d(rows, cols, levels, tree->row_lengths.get(), tree->row_offsets.get(),
+                        tree->col_lengths.get(), tree->col_offsets.get());
+    return true;
 }
+
+void free_packet_tree_1d(PacketTree1d* tree) { *tree = PacketTree1d(); }
+
+void free_packet_tree_2d(PacketTree2d* tree) { *tree = PacketTree2d(); }
 
 uint32_t quad_node_index(uint32_t i, uint32_t j, uint32_t level) {
     uint32_t interleaved = 0;

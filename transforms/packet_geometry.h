@@ -33,29 +33,16 @@ bool interval_level_ok(uint32_t n, uint32_t m, uint32_t level, uint32_t filter_l
 uint32_t subband_length(uint32_t n, uint32_t k, uint32_t level);
 uint32_t subband_offset(uint32_t n, uint32_t k, uint32_t level);
 
-// One-dimensional tree: 2^(L+1) - 1 entries in heap order, packet (l, k) at
-// entry 2^l - 1 + k, the children of entry p at 2p + 1 and 2p + 2. Offsets
-// start again at 0 on every level. The arrays are owned by PacketTree1d
-// (transforms/work_memory.h), which fills them with fill_packet_tree_1d;
-// make_packet_tree_1d hands them to a caller that frees them with
-// free_packet_tree_1d, and answers false, with nothing allocated, when
-// storage runs out.
-uint64_t packet_tree_entries_1d(uint32_t levels);
-void fill_packet_tree_1d(uint32_t n, uint32_t levels, uint32_t* lengths, uint32_t* offsets);
-bool make_packet_tree_1d(uint32_t n, uint32_t levels, uint32_t** lengths, uint32_t** offsets);
-void free_packet_tree_1d(uint32_t* lengths, uint32_t* offsets);
-
-// Two-dimensional tree: (4^(L+1) - 1)/3 entries per array, indexed by
-// quad_node_index. Packet (l, i, j) covers rows [row offset, + row length)
-// and columns [column offset, + column length) of its level's matrix.
-// Owned by PacketTree2d likewise.
-uint64_t packet_tree_entries_2d(uint32_t levels);
-void fill_packet_tree_2d(uint32_t rows, uint32_t cols, uint32_t levels, uint32_t* row_lengths,
-                         uint32_t* row_offsets, uint32_t* col_lengths, uint32_t* col_offsets);
-bool make_packet_tree_2d(uint32_t rows, uint32_t cols, uint32_t levels, uint32_t** row_lengths,
-                         uint32_t** row_offsets, uint32_t** col_lengths, uint32_t** col_offsets);
-void free_packet_tree_2d(uint32_t* row_lengths, uint32_t* row_offsets, uint32_t* col_lengths,
-                         uint32_t* col_offsets);
+// The packet trees (their owners: transforms/packet_trees.h). Each maker
+// fills *tree with the tree down to `levels` and answers true, or false,
+// with nothing kept, when storage runs out; a tree's owners release it, and
+// the free functions release it earlier.
+struct PacketTree1d;
+struct PacketTree2d;
+bool make_packet_tree_1d(uint32_t n, uint32_t levels, PacketTree1d* tree);
+bool make_packet_tree_2d(uint32_t rows, uint32_t cols, uint32_t levels, PacketTree2d* tree);
+void free_packet_tree_1d(PacketTree1d* tree);
+void free_packet_tree_2d(PacketTree2d* tree);
 
 // Node number of packet (i, j) of a level in a two-dimensional tree:
 // (4^level - 1)/3 plus the interleaving of the low 16 bits of i (odd bit

@@ -47,19 +47,9 @@ const char* copy_level(KivCallContext* context, aMatrix* table, const aMatrix* u
 
 }  // namespace
 
-bool result_plane_fits(uint64_t elements) {
-    return elements < (uint64_t{1} << 31) / sizeof(double);
-}
-
-aMatrix* new_result_array(KivCallContext* context, uint64_t rows, uint64_t cols, bool zeroed) {
-    if (rows > INT32_MAX || cols > INT32_MAX || !result_plane_fits(rows * cols))
-        return nullptr;
-    return new_real_matrix(context, static_cast<int>(rows), static_cast<int>(cols), zeroed);
-}
-
 Anyval* packet_table_container(KivCallContext* context, uint32_t levels) {
     const uint64_t elements = uint64_t{levels} + 1;
-    if (!result_plane_fits(elements))
+    if (!result_plane_fits(elements, 1))
         return nullptr;
     WorkBuffer<double> plane = zeroed_work_buffer<double>(elements);
     if (!plane)
@@ -74,7 +64,7 @@ const char* packet_table_init(KivCallContext* context, aMatrix* table, uint32_t 
     if (levels < 0 || !level_ok(rows, cols, static_cast<uint32_t>(levels)))
         return error_message(ERR_INVALID_PACKET_TABLE);
     const uint64_t elements = uint64_t{rows} * cols;
-    if (!result_plane_fits(elements))
+    if (!result_plane_fits(rows, cols))
         return error_message(ERR_OUT_OF_MEMORY);
     for (uint32_t l = 0; l <= static_cast<uint32_t>(levels); ++l) {
         WorkBuffer<double> plane = zeroed_work_buffer<double>(elements);

@@ -13,16 +13,6 @@
 
 #include "host/host_values.h"
 
-// Result planes stay below 2^31 bytes, so that every element of a result is
-// reached with the platform's 32-bit signed offsets: true when `elements`
-// doubles fit. Every result whose size the transforms compute is held to it.
-bool result_plane_fits(uint64_t elements);
-
-// A new rows x cols real result (zeroed when asked) on a plane that
-// result_plane_fits admits; null when it does not or storage runs out.
-aMatrix* new_result_array(KivCallContext* context, uint64_t rows, uint64_t cols,
-                          bool zeroed = true);
-
 // A new zeroed container of levels + 1 elements, as the host answers it: the
 // table builder is the one caller that takes a scalar for a 1 x 1 request.
 // Null when storage runs out.

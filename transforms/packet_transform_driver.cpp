@@ -9,7 +9,7 @@
 #include "transforms/packet_basis.h"
 #include "transforms/packet_geometry.h"
 #include "transforms/packet_table.h"
-#include "transforms/work_memory.h"
+#include "transforms/packet_trees.h"
 
 namespace {
 
@@ -37,7 +37,8 @@ public:
     // Reads the spans from the packet tree of the data down to `depth`
     // instead of halving; false when the tree cannot be had.
     bool use_packet_tree(uint32_t depth) {
-        from_tree_ = matrix_ ? quad_.make(rows_, cols_, depth) : line_.make(rows_, depth);
+        from_tree_ = matrix_ ? make_packet_tree_2d(rows_, cols_, depth, &quad_)
+                             : make_packet_tree_1d(rows_, depth, &line_);
         return from_tree_;
     }
 
@@ -165,7 +166,7 @@ Anyval* split_levels(KivCallContext* context, const PacketWork& work, uint32_t d
         if (poll_levels && user_interrupted(context))
             return interrupted(context);
         aMatrix* a = target(l);
-        ColumnPointers columns = block_step ? columns_of(a) : ColumnPointers();
+        ColumnPointers columns = block_step ? column_pointers(a) : ColumnPointers();
         if (block_step && !columns)
             return out_of_memory(context);
         Anyval* failure = work.layout.each_packet(l, [&](uint32_t i, uint32_t j) -> Anyval* {
@@ -303,7 +304,7 @@ Anyval* check_basis_form(KivCallContext* context, const PacketTreatment& t, cons
     if (t.capability_order == CapabilityOrder::after_columns && !t.capable(filter))
         return fail(context, t.incapable, 3);
 
-    ColumnPointers columns = columns_of(basis);
+    ColumnPointers columns = column_pointers(basis);
     if (!columns)
         return out_of_memory(context);
     auto depth_fits = [&] {
@@ -337,7 +338,7 @@ Anyval* basis_form(KivCallContext* context, const PacketTreatment& t, const aMat
     if (steered) {
         text = matrix ? basis_tree_2d(&work.tree, basis) : basis_tree_1d(&work.tree, basis);
     } else {
-        ColumnPointers columns = columns_of(basis);
+        ColumnPointers columns = column_pointers(basis);
         text = columns ? check_basis_cover(columns.get(), basis->rows, matrix)
                        : error_message(ERR_OUT_OF_MEMORY);
     }

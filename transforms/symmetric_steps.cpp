@@ -101,16 +101,16 @@ const char* analysis_step_symmetric(double* x, int n, int order) {
     return analysis_in_work_buffer(x, n, order, symmetric_analysis);
 }
 
-int symmetric_extend(const double* x, int n, double** out, int* out_length, int order) {
+bool symmetric_extend(const double* x, int n, WorkBuffer<double>* out, int* out_length,
+                      int order) {
     const bool whole_sample = CurrentFilter::dual_lowpass_length % 2 != 0;
     const int length = whole_sample ? 2 * n - 2 : 2 * n;
-    WorkBuffer<double> v = step_buffer(length);
-    if (!v)
-        return 1;
-    fill_extension(x, n, order, whole_sample, v.get(), 0, length / 2);
-    *out = v.release();
+    *out = step_buffer(length);
+    if (!*out)
+        return false;
+    fill_extension(x, n, order, whole_sample, out->get(), 0, length / 2);
     *out_length = length;
-    return 0;
+    return true;
 }
 
 const char* synthesis_step_symmetric(double* x, int n, int order) {

@@ -60,7 +60,7 @@ Anyval* transform_vector(KivCallContext* context, const TransformPlan& plan, aMa
 
 Anyval* transform_matrix_blocks(KivCallContext* context, const TransformPlan& plan,
                                 aMatrix* result, uint32_t levels) {
-    const ColumnPointers columns = columns_of(result);
+    const ColumnPointers columns = column_pointers(result);
     if (!columns)
         return fail(context, ERR_OUT_OF_MEMORY, 0);
     Anyval* failure = each_level(plan, levels, [&](uint32_t j) -> Anyval* {

@@ -10,11 +10,11 @@
 
 namespace {
 
-using Kind = int (*)(const double*, uint32_t, double*, uint32_t);
+using Kind = bool (*)(const double*, uint32_t, double*, uint32_t);
 
 std::vector<double> extended(Kind kind, const std::vector<double>& x, uint32_t period) {
     std::vector<double> out(period + 1, 99.0);
-    EXPECT_EQ(kind(x.data(), static_cast<uint32_t>(x.size()), out.data(), period), 1);
+    EXPECT_TRUE(kind(x.data(), static_cast<uint32_t>(x.size()), out.data(), period));
     EXPECT_EQ(out[period], 99.0) << "written past the period";
     out.pop_back();
     return out;
@@ -39,8 +39,8 @@ TEST(SymmetricExtension, WrongPeriodWritesNothing) {
     const Kind kinds[] = {extend_ws_ws, extend_hs_ws, extend_ws_hs,
                           extend_hs_hs, extend_antisymmetric_odd, extend_antisymmetric_even};
     for (Kind kind : kinds) {
-        EXPECT_EQ(kind(x, 3, out, 3), 0);
-        EXPECT_EQ(kind(x, 3, out, 8), 0);
+        EXPECT_FALSE(kind(x, 3, out, 3));
+        EXPECT_FALSE(kind(x, 3, out, 8));
     }
     for (double v : out) EXPECT_EQ(v, 9.0);
 }
@@ -51,8 +51,8 @@ TEST(SymmetricExtension, OneSampleIsConstantAndNoSampleIsZero) {
     EXPECT_EQ(extended(extend_hs_hs, {4}, 2), (std::vector<double>{4, 4}));
     EXPECT_EQ(extended(extend_antisymmetric_odd, {4}, 3), (std::vector<double>{4, 0, -4}));
     double out[2] = {9, 9};
-    EXPECT_EQ(extend_ws_ws(nullptr, 0, out, 1), 1);
-    EXPECT_EQ(extend_antisymmetric_even(nullptr, 0, out + 1, 1), 1);
+    EXPECT_TRUE(extend_ws_ws(nullptr, 0, out, 1));
+    EXPECT_TRUE(extend_antisymmetric_even(nullptr, 0, out + 1, 1));
     EXPECT_EQ(out[0], 0.0);
     EXPECT_EQ(out[1], 0.0);
 }

@@ -113,6 +113,29 @@ TEST_F(SymmetricInterpolation, MatrixChecksInOrder) {
     value_of(swaveterp2d(ctx(), s(0.5), s(0.5), C, s(2), s(3), s(3), H));  // 5 x 6: level 2
 }
 
+// An extension larger than the address space is refused before anything is
+// evaluated: "out of memory", blaming no argument. Arrays without planes
+// read as zeros and cost nothing; with the Haar filter at level 0 an even
+// size m extends with the period 2m, so both extensions below would take
+// 2^29 doubles.
+TEST_F(SymmetricInterpolation, ExtensionsBeyondStorageAreOutOfMemory) {
+    aMatrix* H = haar();
+    Anyval* zero = s(0);
+    struct Case {
+        Anyval* result;
+        const char* what;
+    };
+    const Case cases[] = {
+        {swaveterp(ctx(), zero, host.empty_matrix(1 << 28, 1), zero, zero, H), "vector"},
+        {swaveterp2d(ctx(), zero, zero, host.empty_matrix(1 << 14, 1 << 13), zero, zero, zero, H),
+         "matrix"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_ERROR(c.result, "out of memory", 0);
+    }
+}
+
 TEST_F(SymmetricInterpolation, KindsAndFaultsReleaseTheExtension) {
     Anyval* F = haar();
     Anyval* c = host.vector({1, 2, 3});

@@ -155,13 +155,11 @@ TEST(CopyPacketTableEntry, RefusesLevelsThatHoldNestedElements) {
 TEST(ColumnPointers, PointIntoTheRealPlane) {
     TestHost host;
     aMatrix* m = host.matrix({{1, 2, 3}, {4, 5, 6}});
-    double** columns = column_pointers(m);
+    ColumnPointers columns = column_pointers(m);
     ASSERT_NE(columns, nullptr);
     EXPECT_EQ(columns[2][1], 6.0);
-    std::free(columns);
     columns = column_pointers(host.empty_matrix(2, 2));
     EXPECT_EQ(columns[1], nullptr);
-    std::free(columns);
 }
 
 TEST(HostScalarAnswers, AreNeverUsedAsArrays) {
@@ -170,4 +168,33 @@ TEST(HostScalarAnswers, AreNeverUsedAsArrays) {
     EXPECT_ERROR(scalar_to_matrix(host.context(), host.scalar(3)), "out of memory", 0);
     EXPECT_EQ(new_real_matrix(host.context(), 1, 1), nullptr);
     EXPECT_NE(new_real_matrix(host.context(), 1, 2), nullptr);
+}
+
+// One limit for every array the pack makes: each side at most 2^31 - 1 and a
+// plane below 2^31 bytes (2^28 doubles), refused before anything is
+// allocated or asked of the host.
+TEST(ResultPlanes, StayBelowTwoGigabytes) {
+    struct Case {
+        uint64_t rows, cols;
+        bool fits;
+    };
+    const uint64_t most = uint64_t{1} << 28;
+    const Case cases[] = {
+        {most - 1, 1, true},     {1, most - 1, true},        {most, 1, false},
+        {1, most, false},        {most / 2, 2, false},       {65536, 65536, false},
+        {2147483647, 0, true},   {0, 2147483647, true},      {2147483648, 0, false},
+        {0, 2147483648, false},  {uint64_t{1} << 32, 0, false}, {uint64_t{1} << 33, 4, false},
+    };
+    TestHost host;
+    for (const Case& c : cases)
+        EXPECT_EQ(result_plane_fits(c.rows, c.cols), c.fits) << c.rows << " x " << c.cols;
+    const size_t made = host.heap().values_made();
+    EXPECT_EQ(new_real_matrix(host.context(), most, 1), nullptr);
+    EXPECT_EQ(new_real_matrix(host.context(), uint64_t{1} << 27, 2, false), nullptr);
+    EXPECT_EQ(new_real_matrix(host.context(), uint64_t{1} << 32, 0), nullptr);
+    EXPECT_EQ(host.heap().values_made(), made);
+    aMatrix* empty = new_real_matrix(host.context(), 3, 0);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->rows, 3);
+    EXPECT_EQ(empty->cols, 0);
 }

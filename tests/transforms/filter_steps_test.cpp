@@ -385,13 +385,11 @@ TEST(FilterSteps, SymmetricExtendFollowsTheTable) {
         InstalledTaps filter(Taps{std::vector<double>(5, 0.0), -2},
                              Taps{std::vector<double>(static_cast<size_t>(c.dual_length), 0.0), 0});
         filter.install();
-        double* out = nullptr;
+        WorkBuffer<double> out;
         int length = 0;
-        ASSERT_EQ(symmetric_extend(c.x.data(), static_cast<int>(c.x.size()), &out, &length,
-                                   c.order),
-                  0);
-        std::vector<double> got(out, out + length);
-        std::free(out);
+        ASSERT_TRUE(symmetric_extend(c.x.data(), static_cast<int>(c.x.size()), &out, &length,
+                                     c.order));
+        std::vector<double> got(out.get(), out.get() + length);
         expect_near(got, c.expected, 0.0, "extension");
         expect_near(table_extension(c.x, c.order, c.dual_length), c.expected, 0.0,
                     "the tests' own extension");

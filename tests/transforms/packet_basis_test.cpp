@@ -27,9 +27,9 @@ protected:
     // it passes).
     std::string check(const Rows& rows, int cols) {
         aMatrix* basis = rows.empty() ? host.empty_matrix(0, cols) : host.matrix(rows);
-        double** columns = column_pointers(basis);
+        const ColumnPointers owner = column_pointers(basis);
+        double** columns = owner.get();
         const char* text = check_packet_basis(ctx(), columns, basis->rows, basis->cols);
-        std::free(columns);
         return text ? text : "";
     }
 
@@ -166,7 +166,8 @@ TEST_F(PacketBasisTest, FaultCountsOverlapsAndGaps) {
 
 TEST_F(PacketBasisTest, MaxLevelTruncatesRawValues) {
     aMatrix* basis = host.matrix({{2, 0}, {2.75, 0}, {1, 0}});
-    double** columns = column_pointers(basis);
+    const ColumnPointers owner = column_pointers(basis);
+    double** columns = owner.get();
     EXPECT_EQ(max_basis_level(columns, 3), 2u);
     columns[0][1] = -3;
     EXPECT_EQ(max_basis_level(columns, 3), 2u);
@@ -175,15 +176,14 @@ TEST_F(PacketBasisTest, MaxLevelTruncatesRawValues) {
     columns[0][0] = columns[0][2] = -0.5;
     EXPECT_EQ(max_basis_level(columns, 3), 0u);
     EXPECT_EQ(max_basis_level(columns, 0), 0u);
-    std::free(columns);
 }
 
 TEST_F(PacketBasisTest, MissingPlaneReadsAsTheRootPacket) {
     aMatrix* basis = host.empty_matrix(3, 2);
-    double** columns = column_pointers(basis);
+    const ColumnPointers owner = column_pointers(basis);
+    double** columns = owner.get();
     EXPECT_EQ(validate_basis_entries(columns, 3, 2), nullptr);
     EXPECT_EQ(check_packet_basis(ctx(), columns, 3, 2), nullptr);
-    std::free(columns);
     EXPECT_EQ(check({{0, 0, 0}}, 3), "");
 }
 

@@ -1,4 +1,5 @@
 #include "transforms/packet_geometry.h"
+#include "transforms/packet_trees.h"
 
 #include <gtest/gtest.h>
 
@@ -84,9 +85,10 @@ TEST(PacketGeometry, SubbandLayouts) {
 TEST(PacketGeometry, TreeAndSubbandFunctionsFollowTheSplit) {
     for (uint32_t n : {1u, 2u, 3u, 5u, 7u, 8u, 13u, 31u, 100u}) {
         const uint32_t levels = 5;
-        uint32_t* lengths = nullptr;
-        uint32_t* offsets = nullptr;
-        ASSERT_TRUE(make_packet_tree_1d(n, levels, &lengths, &offsets));
+        PacketTree1d tree;
+        ASSERT_TRUE(make_packet_tree_1d(n, levels, &tree));
+        const uint32_t* lengths = tree.lengths.get();
+        const uint32_t* offsets = tree.offsets.get();
         for (uint32_t l = 0; l <= levels; ++l) {
             const std::vector<Span> spans = level_spans(n, l);
             for (uint32_t k = 0; k < (1u << l); ++k) {
@@ -97,27 +99,29 @@ TEST(PacketGeometry, TreeAndSubbandFunctionsFollowTheSplit) {
                 EXPECT_EQ(subband_offset(n, k, l), spans[k].offset) << n << " " << l << " " << k;
             }
         }
-        free_packet_tree_1d(lengths, offsets);
+        free_packet_tree_1d(&tree);
+        EXPECT_EQ(tree.lengths, nullptr);
     }
 }
 
 TEST(PacketGeometry, TreeOfLength8) {
-    uint32_t* lengths = nullptr;
-    uint32_t* offsets = nullptr;
-    ASSERT_TRUE(make_packet_tree_1d(8, 3, &lengths, &offsets));
+    PacketTree1d tree;
+    ASSERT_TRUE(make_packet_tree_1d(8, 3, &tree));
     for (uint32_t k = 0; k < 8; ++k) {
-        EXPECT_EQ(lengths[7 + k], 1u);
-        EXPECT_EQ(offsets[7 + k], k);
+        EXPECT_EQ(tree.lengths[7 + k], 1u);
+        EXPECT_EQ(tree.offsets[7 + k], k);
     }
-    free_packet_tree_1d(lengths, offsets);
 }
 
 TEST(PacketGeometry, TreeTooLargeFailsCleanly) {
-    uint32_t* lengths = nullptr;
-    uint32_t* offsets = nullptr;
-    EXPECT_FALSE(make_packet_tree_1d(8, 31, &lengths, &offsets));
-    uint32_t* a[4] = {};
-    EXPECT_FALSE(make_packet_tree_2d(8, 8, 20, &a[0], &a[1], &a[2], &a[3]));
+    PacketTree1d line;
+    EXPECT_FALSE(make_packet_tree_1d(8, 31, &line));
+    EXPECT_EQ(line.lengths, nullptr);
+    EXPECT_EQ(line.offsets, nullptr);
+    PacketTree2d quad;
+    EXPECT_FALSE(make_packet_tree_2d(8, 8, 20, &quad));
+    EXPECT_EQ(quad.row_lengths, nullptr);
+    EXPECT_EQ(quad.col_offsets, nullptr);
 }
 
 TEST(PacketGeometry, QuadNodeNumbers) {
@@ -143,8 +147,12 @@ TEST(PacketGeometry, QuadNodeNumbers) {
 
 TEST(PacketGeometry, TwoDimensionalTreeFollowsEachAxis) {
     const uint32_t rows = 13, cols = 7, levels = 3;
-    uint32_t *rlen, *roff, *clen, *coff;
-    ASSERT_TRUE(make_packet_tree_2d(rows, cols, levels, &rlen, &roff, &clen, &coff));
+    PacketTree2d tree;
+    ASSERT_TRUE(make_packet_tree_2d(rows, cols, levels, &tree));
+    const uint32_t* rlen = tree.row_lengths.get();
+    const uint32_t* roff = tree.row_offsets.get();
+    const uint32_t* clen = tree.col_lengths.get();
+    const uint32_t* coff = tree.col_offsets.get();
     for (uint32_t l = 0; l <= levels; ++l) {
         for (uint32_t i = 0; i < (1u << l); ++i) {
             for (uint32_t j = 0; j < (1u << l); ++j) {
@@ -156,7 +164,8 @@ TEST(PacketGeometry, TwoDimensionalTreeFollowsEachAxis) {
             }
         }
     }
-    free_packet_tree_2d(rlen, roff, clen, coff);
+    free_packet_tree_2d(&tree);
+    EXPECT_EQ(tree.row_lengths, nullptr);
 }
 
 }  // namespace

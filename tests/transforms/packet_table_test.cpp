@@ -65,19 +65,12 @@ TEST_F(PacketTableTest, InitRefusesMoreLevelsThanTheSizeAdmits) {
 // Planes of 2^31 bytes or more are refused before any allocation: their
 // elements lie beyond the reach of 32-bit signed offsets.
 TEST_F(PacketTableTest, ResultPlanesStayBelowTwoGigabytes) {
-    EXPECT_TRUE(result_plane_fits((uint64_t{1} << 28) - 1));
-    EXPECT_FALSE(result_plane_fits(uint64_t{1} << 28));
     aMatrix* table = container(1);
     const size_t made = host.heap().values_made();
     EXPECT_STREQ(packet_table_init(ctx(), table, 65536, 4096), "out of memory");
     EXPECT_STREQ(packet_table_init(ctx(), table, 4096, 65536), "out of memory");
-    EXPECT_EQ(new_result_array(ctx(), uint64_t{1} << 27, 2), nullptr);
-    EXPECT_EQ(new_result_array(ctx(), uint64_t{1} << 32, 0), nullptr);
     EXPECT_EQ(packet_table_container(ctx(), (1u << 28) - 1), nullptr);
     EXPECT_EQ(host.heap().values_made(), made);
-    Anyval* empty = new_result_array(ctx(), 3, 0);
-    ASSERT_EQ(empty->tag, TAG_ARRAY);
-    EXPECT_EQ(static_cast<aMatrix*>(empty)->rows, 3);
 }
 
 TEST_F(PacketTableTest, ScalarAnswersBecomePlainNumbers) {
