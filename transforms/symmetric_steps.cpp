@@ -117,8 +117,12 @@ const char* synthesis_step_symmetric(double* x, int n, int order) {
     if (n < 2)
         return error_message(ERR_INVALID_LEVEL);
     // The periodic synthesis of the extension of symmetric_extend, of which
-    // only the first n samples are kept, and so computed. The buffer and its
-    // refusals are the extension's and the periodic step's.
+    // only the first n samples are kept, and so computed. A sample that is
+    // thrown away therefore cannot trap: idwts([0; 0; 1.5e308], 1,
+    // Bspline(3, 7)) answers its three finite samples where the whole period
+    // would overflow past them, an error that no caller sees the sample of.
+    // A kept sample that overflows still answers "overflow". The buffer and
+    // its refusals are the extension's and the periodic step's.
     const FilterPair f = dual_filters();
     const bool whole_sample = f.low_length % 2 != 0;
     const int length = whole_sample ? 2 * n - 2 : 2 * n;
