@@ -40,7 +40,7 @@ OUT_OF_LINE void fill_extension(const double* x, int n, int order, bool whole_sa
     copy(high, d, std::min(to, nd));
     // Low half: s_(h-1) down to s_1 (whole-sample) or s_0 (half-sample).
     for (int q = std::max(from, ns); q < to; ++q)
-        low[q] = 1.0 * s[h - 1 - (q - ns)];
+        low[q] = s[h - 1 - (q - ns)];
     // High half: whole-sample d_(h-1) (odd n) or d_(h-2) (even n) down to
     // d_0; half-sample 0 (odd n), then -d_(h-1) down to -d_0.
     const int top = whole_sample ? (odd ? h - 1 : h - 2) : h - 1;
