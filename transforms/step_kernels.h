@@ -256,46 +256,52 @@ struct ParityTerms {
     bool both_only() const { return lead.count == 0 && tail.count == 0; }
 };
 
+// The terms of output 2m + p in their order, those whose coefficient m + r
+// has lo <= r < hi: visit(coefficients, r, tap) for the term
+// coefficients[m + r] · tap. The lead, then both filters' terms k by k (the
+// low-pass term before the high-pass one), then the tail; a run cut to the
+// bounds keeps its order. This is the one place that order is written.
+template <typename Visit>
+inline void for_each_term(const ParityTerms& terms, const double* s, const double* d, int lo,
+                          int hi, Visit visit) {
+    auto run = [&](const TermRun& r) {
+        const int t1 = std::min(r.count, hi - r.offset);
+        for (int t = std::max(0, lo - r.offset); t < t1; ++t)
+            visit(r.coefficients, r.offset + t, r.taps[-2 * t]);
+    };
+    run(terms.lead);
+    const int t1 = std::min(terms.both_count, hi - terms.both_offset);
+    for (int t = std::max(0, lo - terms.both_offset); t < t1; ++t) {
+        visit(s, terms.both_offset + t, terms.low_taps[-2 * t]);
+        visit(d, terms.both_offset + t, terms.high_taps[-2 * t]);
+    }
+    run(terms.tail);
+}
+
+// Every term of one parity: the bounds hold all its offsets.
+template <typename Visit>
+inline void for_each_term(const ParityTerms& terms, const double* s, const double* d,
+                          Visit visit) {
+    for_each_term(terms, s, d, terms.lowest, terms.highest + 1, visit);
+}
+
 // The sum of output 2m + p (V = double) or of outputs 2m + p and 2m + 2 + p
 // (V = Lanes) over its terms.
 template <typename V>
 inline V terms_sum(const ParityTerms& terms, const double* s, const double* d, int m) {
     V sum = splat<V>(0.0);
-    const TermRun& lead = terms.lead;
-    for (int t = 0; t < lead.count; ++t)
-        sum += load<V>(lead.coefficients + m + lead.offset + t) * splat<V>(lead.taps[-2 * t]);
-    const double* sm = s + m + terms.both_offset;
-    const double* dm = d + m + terms.both_offset;
-    for (int t = 0; t < terms.both_count; ++t) {
-        sum += load<V>(sm + t) * splat<V>(terms.low_taps[-2 * t]);
-        sum += load<V>(dm + t) * splat<V>(terms.high_taps[-2 * t]);
-    }
-    const TermRun& tail = terms.tail;
-    for (int t = 0; t < tail.count; ++t)
-        sum += load<V>(tail.coefficients + m + tail.offset + t) * splat<V>(tail.taps[-2 * t]);
+    for_each_term(terms, s, d, [&](const double* c, int r, double tap) {
+        sum += load<V>(c + (m + r)) * splat<V>(tap);
+    });
     return sum;
 }
 
 // The same for output 2m + p of any m, over the coefficients k_begin <= k <
-// k_end only, added onto sum: each run clipped to them keeps its order.
+// k_end only, added onto sum.
 inline double clipped_sum(const ParityTerms& terms, const double* s, const double* d, int m,
                           int k_begin, int k_end, double sum) {
-    // The offsets r of the coefficients m + r inside: lo <= r < hi.
-    const int lo = k_begin - m;
-    const int hi = k_end - m;
-    auto run = [&](const TermRun& r) {
-        const int t1 = std::min(r.count, hi - r.offset);
-        for (int t = std::max(0, lo - r.offset); t < t1; ++t)
-            sum += r.coefficients[m + r.offset + t] * r.taps[-2 * t];
-    };
-    run(terms.lead);
-    const int t1 = std::min(terms.both_count, hi - terms.both_offset);
-    const int k0 = m + terms.both_offset;
-    for (int t = std::max(0, lo - terms.both_offset); t < t1; ++t) {
-        sum += s[k0 + t] * terms.low_taps[-2 * t];
-        sum += d[k0 + t] * terms.high_taps[-2 * t];
-    }
-    run(terms.tail);
+    for_each_term(terms, s, d, k_begin - m, k_end - m,
+                  [&](const double* c, int r, double tap) { sum += c[m + r] * tap; });
     return sum;
 }
 
@@ -326,16 +332,8 @@ struct FlatTerms {
     bool make(const ParityTerms& terms, const double* s, const double* d) {
         if (terms.lead.count + 2 * terms.both_count + terms.tail.count > kCapacity)
             return false;
-        auto add_run = [&](const TermRun& run) {
-            for (int t = 0; t < run.count; ++t)
-                add(run.coefficients + run.offset + t, run.taps[-2 * t]);
-        };
-        add_run(terms.lead);
-        for (int t = 0; t < terms.both_count; ++t) {
-            add(s + terms.both_offset + t, terms.low_taps[-2 * t]);
-            add(d + terms.both_offset + t, terms.high_taps[-2 * t]);
-        }
-        add_run(terms.tail);
+        for_each_term(terms, s, d,
+                      [&](const double* c, int r, double tap) { add(c + r, tap); });
         return true;
     }
 
