@@ -126,24 +126,32 @@ inline void analysis_pass(const FilterPair& f, const double* ext, int ns, int nd
         // Both sums in one loop: two independent chains over the same taps,
         // for k and k + 1 side by side in lanes (each lane the scalar sum).
         with_tap_count(f.low_length, [&](auto taps) {
-            if constexpr (!std::is_same_v<decltype(taps), int>) {
-                Lanes h[taps], g[taps];
-                for (int i = 0; i < taps; ++i) {
-                    h[i] = splat<Lanes>(f.low[i]);
-                    g[i] = splat<Lanes>(f.high[i]);
-                }
+            // tap_h(i) and tap_g(i): the taps as lanes.
+            auto pairs = [&](auto tap_h, auto tap_g) {
                 for (; k + 2 <= nd; k += 2) {
                     const double* xs = low + 2 * k;
                     const double* xd = high + 2 * k;
                     Lanes s = splat<Lanes>(0.0);
                     Lanes d = splat<Lanes>(0.0);
                     for (int i = 0; i < taps; ++i) {
-                        s += h[i] * Lanes{xs[i], xs[i + 2]};
-                        d += g[i] * Lanes{xd[i], xd[i + 2]};
+                        s += tap_h(i) * Lanes{xs[i], xs[i + 2]};
+                        d += tap_g(i) * Lanes{xd[i], xd[i + 2]};
                     }
                     store(k, s[0], d[0]);
                     store(k + 1, s[1], d[1]);
                 }
+            };
+            if constexpr (!std::is_same_v<decltype(taps), int>) {
+                // An unrolled count: the taps splat beforehand.
+                Lanes h[taps], g[taps];
+                for (int i = 0; i < taps; ++i) {
+                    h[i] = splat<Lanes>(f.low[i]);
+                    g[i] = splat<Lanes>(f.high[i]);
+                }
+                pairs([&](int i) { return h[i]; }, [&](int i) { return g[i]; });
+            } else {
+                pairs([&](int i) { return splat<Lanes>(f.low[i]); },
+                      [&](int i) { return splat<Lanes>(f.high[i]); });
             }
             const double* h = f.low;
             const double* g = f.high;
@@ -322,9 +330,10 @@ struct SynthesisTerms {
 
 // The terms of one parity as one list in their order: coefficient
 // coefficients[t] + m with the tap taps[t] (splat). False when there are
-// more terms than it holds.
+// more terms than it holds: it holds those of every filter that selection
+// makes (at most 100 taps a filter, so 50 + 50 terms a parity).
 struct FlatTerms {
-    static constexpr int kCapacity = 64;
+    static constexpr int kCapacity = 100;
     const double* coefficients[kCapacity];
     Lanes taps[kCapacity];
     int count = 0;
