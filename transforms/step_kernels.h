@@ -500,3 +500,17 @@ inline const char* analysis_in_work_buffer(double* x, int n, int order, Analysis
     kernel(f, x, n, order, ext.get());
     return nullptr;
 }
+
+// The in-place form of a step whose kernel writes its n results from x into
+// another buffer y: y is a work buffer of `length` doubles (length >= n),
+// copied back into x.
+using OutOfPlaceKernel = void (*)(const double* x, double* y, int n, int order);
+inline const char* through_work_buffer(double* x, int n, int order, int64_t length,
+                                       OutOfPlaceKernel kernel) {
+    const WorkBuffer<double> y = step_buffer(length);
+    if (!y)
+        return error_message(ERR_OUT_OF_MEMORY);
+    kernel(x, y.get(), n, order);
+    std::memcpy(x, y.get(), static_cast<size_t>(n) * sizeof(double));
+    return nullptr;
+}
