@@ -44,7 +44,7 @@ const char* interval_refusal(int n) {
 }
 
 // The analysis of w into y, of a length the step accepts.
-OUT_OF_LINE void interval_analysis(const double* w, double* y, int n, int order) {
+OUTSIDE_OWNER_SCOPE void interval_analysis(const double* w, double* y, int n, int order) {
     const FilterPair f = primal_filters();
     const int half = n / 2;
     const BoundaryFilters b = boundary_filters();
@@ -71,7 +71,7 @@ OUT_OF_LINE void interval_analysis(const double* w, double* y, int n, int order)
 }
 
 // The synthesis of x into y, of a length the step accepts.
-OUT_OF_LINE void interval_synthesis(const double* x, double* y, int n, int order) {
+OUTSIDE_OWNER_SCOPE void interval_synthesis(const double* x, double* y, int n, int order) {
     const FilterPair f = dual_filters();
     const int half = n / 2;
     const BoundaryFilters b = boundary_filters();

@@ -18,8 +18,8 @@ void extend_periodic(const FilterPair& f, const double* x, int n, double* ext) {
 }
 
 // The periodic analysis of x (n even, n >= 2) in the work buffer ext.
-OUT_OF_LINE void periodic_analysis(const FilterPair& f, double* x, int n, int order,
-                                   double* ext) {
+OUTSIDE_OWNER_SCOPE void periodic_analysis(const FilterPair& f, double* x, int n, int order,
+                                           double* ext) {
     extend_periodic(f, x, n, ext);
     const HalvesOut out(x, n / 2, n / 2, order);
     analysis_pass(
@@ -33,9 +33,9 @@ OUT_OF_LINE void periodic_analysis(const FilterPair& f, double* x, int n, int or
 
 // One group of up to 16 rows of a block: gathered from the columns in one
 // sweep into extended row buffers, transformed, scattered back.
-OUT_OF_LINE void analyse_row_group(const FilterPair& f, double* const* columns, int row,
-                                   int rows_in_group, int col0, int cols, int order,
-                                   double* const* buffers) {
+OUTSIDE_OWNER_SCOPE void analyse_row_group(const FilterPair& f, double* const* columns, int row,
+                                           int rows_in_group, int col0, int cols, int order,
+                                           double* const* buffers) {
     const int first = f.first();
     for (int q = 0; q < cols; ++q) {
         const double* source = columns[col0 + q] + row;
@@ -72,7 +72,7 @@ OUT_OF_LINE void analyse_row_group(const FilterPair& f, double* const* columns, 
 constexpr int kRowGroup = 16;
 
 // The synthesis of x into y, of a length the step accepts.
-OUT_OF_LINE void periodic_synthesis_of(const double* x, double* y, int n, int order) {
+OUTSIDE_OWNER_SCOPE void periodic_synthesis_of(const double* x, double* y, int n, int order) {
     const FilterPair f = dual_filters();
     const int half = n / 2;
     const double* s = order == 0 ? x : x + half;

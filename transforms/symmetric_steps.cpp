@@ -21,8 +21,8 @@ int reflect(int i, int n, bool whole_sample) {
 // Positions from .. to - 1 of both halves of the extension that
 // symmetric_extend makes, into v (P entries, halves laid out by the order
 // flag): a half holds its coefficients, then their reflection.
-OUT_OF_LINE void fill_extension(const double* x, int n, int order, bool whole_sample, double* v,
-                                int from, int to) {
+OUTSIDE_OWNER_SCOPE void fill_extension(const double* x, int n, int order, bool whole_sample,
+                                        double* v, int from, int to) {
     const int half = whole_sample ? n - 1 : n;
     const int ns = n - n / 2;
     const int nd = n / 2;
@@ -51,8 +51,8 @@ OUT_OF_LINE void fill_extension(const double* x, int n, int order, bool whole_sa
 }
 
 // The symmetric analysis of x (n >= 2) in the work buffer ext.
-OUT_OF_LINE void symmetric_analysis(const FilterPair& f, double* x, int n, int order,
-                                    double* ext) {
+OUTSIDE_OWNER_SCOPE void symmetric_analysis(const FilterPair& f, double* x, int n, int order,
+                                            double* ext) {
     const bool whole_sample = f.low_length % 2 != 0;
     double* origin = ext - f.first();
     std::memcpy(origin, x, static_cast<size_t>(n) * sizeof(double));
@@ -76,8 +76,8 @@ OUT_OF_LINE void symmetric_analysis(const FilterPair& f, double* x, int n, int o
 // The first n samples of the periodic synthesis of the extension v (length
 // entries) of x, straight into x. They reach the extension's first
 // coefficients and its last ones only: just those are filled in.
-OUT_OF_LINE void symmetric_synthesis(const FilterPair& f, double* x, int n, int order,
-                                     bool whole_sample, double* v, int length) {
+OUTSIDE_OWNER_SCOPE void symmetric_synthesis(const FilterPair& f, double* x, int n, int order,
+                                             bool whole_sample, double* v, int length) {
     const int half = length / 2;
     const double* s = order == 0 ? v : v + half;
     const double* d = order == 0 ? v + half : v;
