@@ -57,6 +57,29 @@ bool beyond_every_table(double x, double j, int bits) {
     return std::fabs(x) >= std::ldexp(1.0, static_cast<int>(exponent));
 }
 
+// The scaling function at the grid index m - 32i of each shift i < count,
+// into samples[i]; an index beyond 32 bits leaves its sample as it was.
+OUTSIDE_OWNER_SCOPE void sample_shifts(const FilterSide& side, int64_t m, uint64_t count,
+                                       double* samples) {
+    for (uint64_t i = 0; i < count; ++i) {
+        const int64_t t = m - 32 * static_cast<int64_t>(i);
+        if (t >= INT32_MIN && t <= INT32_MAX)
+            samples[i] = side.cascade(static_cast<int32_t>(t));
+    }
+}
+
+// One step down the path: the `next` sums of the filter f (taps taps) over
+// samples at even offsets, through scratch back into samples.
+OUTSIDE_OWNER_SCOPE void filter_down(const double* f, int32_t taps, uint64_t next,
+                                     double* samples, double* scratch) {
+    for (uint64_t i = 0; i < next; ++i) {
+        double sum = 0.0;
+        for (int32_t t = 0; t < taps; ++t) sum += f[t] * samples[2 * i + t];
+        scratch[i] = sum;
+    }
+    std::memcpy(samples, scratch, static_cast<size_t>(next) * sizeof(double));
+}
+
 Anyval* evaluate(KivCallContext* ctx, const FilterSide& side, const aComplex* x,
                  const aComplex* j, const aComplex* k, const aComplex* n) {
     if (int position = first_complex({x, j, k, n})) return fail(ctx, "must be real", position);
@@ -91,14 +114,8 @@ Anyval* evaluate(KivCallContext* ctx, const FilterSide& side, const aComplex* x,
     if (!beyond_every_table(x->re, j->re, bits)) {
         const double y = (x->re * scale - k->re) * std::ldexp(1.0, bits) - static_cast<double>(lo);
         const double grid = std::floor(32.0 * y);
-        if (std::fabs(grid) < FAR_GRID_INDEX) {
-            const int64_t m = static_cast<int64_t>(grid);
-            for (uint64_t i = 0; i < count; ++i) {
-                const int64_t t = m - 32 * static_cast<int64_t>(i);
-                if (t >= INT32_MIN && t <= INT32_MAX)
-                    samples[i] = side.cascade(static_cast<int32_t>(t));
-            }
-        }
+        if (std::fabs(grid) < FAR_GRID_INDEX)
+            sample_shifts(side, static_cast<int64_t>(grid), count, samples);
     }
 
     for (int p = bits - 1; p >= 0; --p) {
@@ -107,12 +124,7 @@ Anyval* evaluate(KivCallContext* ctx, const FilterSide& side, const aComplex* x,
         const double* f = high ? side.highpass : side.lowpass;
         const int32_t taps = high ? side.highpass_length : side.lowpass_length;
         const uint64_t next = (count - taps + 2) / 2;
-        for (uint64_t i = 0; i < next; ++i) {
-            double sum = 0.0;
-            for (int32_t t = 0; t < taps; ++t) sum += f[t] * samples[2 * i + t];
-            scratch[i] = sum;
-        }
-        std::memcpy(samples, scratch, static_cast<size_t>(next) * sizeof(double));
+        filter_down(f, taps, next, samples, scratch);
         count = next;
     }
 

@@ -27,6 +27,33 @@ WorkBuffer<double> new_doubles(int32_t n) {
 }
 
 int32_t wrap(int32_t j, int32_t N) { return ((j % N) + N) % N; }
+
+// The ratio spectrum sqrt(S(w)/S(2w)) of the spectra a = S(w) and b = S(2w)
+// in the packed layout, into b.
+OUTSIDE_OWNER_SCOPE void ratio_spectrum(const double* a, double* b, int32_t N) {
+    auto ratio = [](double x, double y) {
+        return signalling_equal(y, 0.0) ? std::sqrt(std::fabs(x * 1e10))
+                                        : std::sqrt(std::fabs(x / y));
+    };
+    b[0] = ratio(a[0], b[0]);
+    b[1] = ratio(a[1], b[1]);
+    for (int32_t k = 1; k < N / 2; ++k) {
+        b[2 * k] = ratio(a[2 * k], b[2 * k]);
+        b[2 * k + 1] = 0.0;
+    }
+}
+
+// The convolution of q (N entries, periodic) with the B-spline filter c
+// (p + 1 taps), centred, into g.
+OUTSIDE_OWNER_SCOPE void centred_convolution(const double* c, int32_t p, const double* q,
+                                             int32_t N, double* g) {
+    const int32_t centre = p / 2;
+    for (int32_t j = 0; j < N; ++j) {
+        double sum = 0.0;
+        for (int32_t i = 0; i <= p; ++i) sum += c[i] * q[wrap(j + centre - i, N)];
+        g[j] = sum;
+    }
+}
 }  // namespace
 
 WorkBuffer<double> battle_lemarie_coefficients(int32_t p, int32_t L) {
@@ -57,26 +84,9 @@ WorkBuffer<double> battle_lemarie_coefficients(int32_t p, int32_t L) {
     fft_real(A.get(), N, 1);
     fft_real(B.get(), N, 1);
 
-    // Ratio spectrum sqrt(S(w)/S(2w)) in the packed layout, into B.
-    auto ratio = [](double a, double b) {
-        return signalling_equal(b, 0.0) ? std::sqrt(std::fabs(a * 1e10))
-                                        : std::sqrt(std::fabs(a / b));
-    };
-    B[0] = ratio(A[0], B[0]);
-    B[1] = ratio(A[1], B[1]);
-    for (int32_t k = 1; k < N / 2; ++k) {
-        B[2 * k] = ratio(A[2 * k], B[2 * k]);
-        B[2 * k + 1] = 0.0;
-    }
+    ratio_spectrum(A.get(), B.get(), N);
     fft_real(B.get(), N, -1);  // q = (N/2) g
-
-    // Convolution with the B-spline filter, centred.
-    const int32_t centre = p / 2;
-    for (int32_t j = 0; j < N; ++j) {
-        double sum = 0.0;
-        for (int32_t i = 0; i <= p; ++i) sum += C[i] * B[wrap(j + centre - i, N)];
-        G[j] = sum;
-    }
+    centred_convolution(C.get(), p, B.get(), N, G.get());
 
     const int32_t s = 1 - (L + 1) / 2;
     const double scale = (N / 2) * std::ldexp(1.0, p);

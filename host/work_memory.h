@@ -12,10 +12,16 @@
 #include "host/host_values.h"
 
 // With traps unwinding from any instruction, every load, store and sum in a
-// function that holds an owner gets an unwinding edge, which keeps the
-// compiler from scheduling and vectorising its loops. Code that computes
-// under an owner therefore goes in a function of its own, kept out of line.
-#define OUT_OF_LINE __attribute__((noinline))
+// function that holds an owner gets an unwinding edge to the owner's
+// release, which keeps the compiler from scheduling and vectorising its
+// loops. A function marked OUTSIDE_OWNER_SCOPE is never inlined into such a
+// scope, so that its own loops carry no such edges. It applies to a function
+// that holds no owner, runs the loops of a computation, and is called where
+// an owner is held: a step's kernel beside its work buffer, a matrix line's
+// gather beside its row buffers. A function that holds owners and computes
+// keeps the edges until its loops move into such a function; helpers without
+// loops gain nothing from it.
+#define OUTSIDE_OWNER_SCOPE __attribute__((noinline))
 
 struct FreeWorkMemory {
     void operator()(void* p) const { std::free(p); }

@@ -10,22 +10,28 @@
 // is the median of the per-repetition ratios: to the floor (the floor uses
 // the filter's low-pass length), of an inverse to its forward transform, and
 // to dwt with the same filter.
+//
+// An argument, when given, is the number of repetitions (11 by default): a
+// run of 1 suits counting instructions under callgrind.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <malloc.h>
 #include <string>
 #include <vector>
 
+#include "filters/current_filter.h"
+#include "filters/family_functions.h"
 #include "filters/filter_registries.h"
 #include "harness/test_host.h"
 #include "host/function_rows.h"
 
 namespace {
 
-constexpr int kRepetitions = 11;
+int kRepetitions = 11;
 
 double elapsed_ns(const std::function<void()>& run) {
     const auto start = std::chrono::steady_clock::now();
@@ -183,7 +189,9 @@ const Transform kTransforms[] = {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1)
+        kRepetitions = std::max(1, std::atoi(argv[1]));
     // A host's heap keeps freed blocks for the next call. The 32-bit glibc
     // hands every block above 512 KB back to the kernel instead, and each call
     // would then pay for fresh zeroed pages: keep them, as the host would.
@@ -203,12 +211,21 @@ int main() {
         const Wavelet* wavelet;
         std::vector<int> transforms;  // indices into kTransforms, dwt first
     };
+    // Filters whose tap counts the kernels do not unroll: Battle-Lemarie of
+    // order 3 (39 taps) and a user's 7-tap filter, made current once here.
+    bl(ctx, inputs.scalar(3));
+    const Wavelet* bl3 = CurrentFilter::wavelet;
+    aMatrix* user7 = inputs.vector({0.05, 0.2, 0.45, 0.5, 0.2, -0.02, 0.034213562373095});
+    dwt(ctx, 3, inputs.vector({1, 2}), inputs.scalar(0), user7);
+    const Wavelet* user = CurrentFilter::wavelet;
     const FilterChoice filters[] = {
         {"daublet 4", daublet_by_length(4), {0, 1, 4, 5}},
         {"daublet 20", daublet_by_length(20), {0, 1}},
         {"symmlet 16", symmlet_by_length(16), {0, 1, 4, 5}},
         {"bspline 4 (4/4 taps)", bspline_registry[4], {0, 1, 2, 3}},
         {"bspline 20 (20/4 taps)", bspline_registry[20], {0, 1, 2, 3}},
+        {"bl 3 (39 taps)", bl3, {0, 1, 2, 3}},
+        {"user 7 taps", user, {0, 1}},
     };
 
     std::printf("%-6s %-20s %-22s %10s %10s %7s %7s %7s\n", "call", "data", "filter", "ns/sample",

@@ -37,13 +37,16 @@ void add_scaled_backwards(double a, const double* taps, double* last, int length
         last[-t] += a * taps[t];
 }
 
-}  // namespace
+// "invalid level" when half of the n samples is shorter than the filter.
+const char* interval_refusal(int n) {
+    return n / 2 < CurrentFilter::primal_lowpass_length ? error_message(ERR_INVALID_LEVEL)
+                                                        : nullptr;
+}
 
-OUT_OF_LINE const char* analysis_step_interval_into(const double* w, double* y, int n, int order) {
+// The analysis of w into y, of a length the step accepts.
+OUTSIDE_OWNER_SCOPE void interval_analysis(const double* w, double* y, int n, int order) {
     const FilterPair f = primal_filters();
     const int half = n / 2;
-    if (half < f.low_length)
-        return error_message(ERR_INVALID_LEVEL);
     const BoundaryFilters b = boundary_filters();
     const int K = b.rows;
     const HalvesOut out(y, half, half, order);
@@ -65,24 +68,12 @@ OUT_OF_LINE const char* analysis_step_interval_into(const double* w, double* y, 
         out.low[half - 1 - r] = dot_backwards(b.right_low[r], last, K + 1 + 2 * r);
         out.high[half - 1 - r] = dot_backwards(b.right_high[r], last, K + 1 + 2 * r);
     }
-    return nullptr;
 }
 
-const char* analysis_step_interval(double* x, int n, int order) {
-    if (n / 2 < CurrentFilter::primal_lowpass_length)
-        return error_message(ERR_INVALID_LEVEL);
-    const WorkBuffer<double> w = step_buffer(n);
-    if (!w)
-        return error_message(ERR_OUT_OF_MEMORY);
-    std::memcpy(w.get(), x, static_cast<size_t>(n) * sizeof(double));
-    return analysis_step_interval_into(w.get(), x, n, order);
-}
-
-OUT_OF_LINE const char* synthesis_step_interval_into(const double* x, double* y, int n, int order) {
+// The synthesis of x into y, of a length the step accepts.
+OUTSIDE_OWNER_SCOPE void interval_synthesis(const double* x, double* y, int n, int order) {
     const FilterPair f = dual_filters();
     const int half = n / 2;
-    if (half < CurrentFilter::primal_lowpass_length)
-        return error_message(ERR_INVALID_LEVEL);
     const BoundaryFilters b = boundary_filters();
     const int K = b.rows;
     const double* s = order == 0 ? x : x + half;
@@ -101,17 +92,32 @@ OUT_OF_LINE const char* synthesis_step_interval_into(const double* x, double* y,
         add_scaled_backwards(s[half - 1 - r], b.right_low[r], last, K + 1 + 2 * r);
         add_scaled_backwards(d[half - 1 - r], b.right_high[r], last, K + 1 + 2 * r);
     }
-    return nullptr;
+}
+
+}  // namespace
+
+const char* analysis_step_interval(double* x, int n, int order) {
+    if (const char* text = interval_refusal(n))
+        return text;
+    return through_work_buffer(x, n, order, n, interval_analysis);
 }
 
 const char* synthesis_step_interval(double* x, int n, int order) {
-    if (n / 2 < CurrentFilter::primal_lowpass_length)
-        return error_message(ERR_INVALID_LEVEL);
-    const WorkBuffer<double> y = step_buffer(n);
-    if (!y)
-        return error_message(ERR_OUT_OF_MEMORY);
-    if (const char* text = synthesis_step_interval_into(x, y.get(), n, order))
+    if (const char* text = interval_refusal(n))
         return text;
-    std::memcpy(x, y.get(), static_cast<size_t>(n) * sizeof(double));
+    return through_work_buffer(x, n, order, n, interval_synthesis);
+}
+
+const char* analysis_step_interval_into(const double* x, double* y, int n, int order) {
+    if (const char* text = interval_refusal(n))
+        return text;
+    interval_analysis(x, y, n, order);
+    return nullptr;
+}
+
+const char* synthesis_step_interval_into(const double* x, double* y, int n, int order) {
+    if (const char* text = interval_refusal(n))
+        return text;
+    interval_synthesis(x, y, n, order);
     return nullptr;
 }

@@ -18,8 +18,8 @@ void extend_periodic(const FilterPair& f, const double* x, int n, double* ext) {
 }
 
 // The periodic analysis of x (n even, n >= 2) in the work buffer ext.
-OUT_OF_LINE void periodic_analysis(const FilterPair& f, double* x, int n, int order,
-                                   double* ext) {
+OUTSIDE_OWNER_SCOPE void periodic_analysis(const FilterPair& f, double* x, int n, int order,
+                                           double* ext) {
     extend_periodic(f, x, n, ext);
     const HalvesOut out(x, n / 2, n / 2, order);
     analysis_pass(
@@ -33,9 +33,9 @@ OUT_OF_LINE void periodic_analysis(const FilterPair& f, double* x, int n, int or
 
 // One group of up to 16 rows of a block: gathered from the columns in one
 // sweep into extended row buffers, transformed, scattered back.
-OUT_OF_LINE void analyse_row_group(const FilterPair& f, double* const* columns, int row,
-                                   int rows_in_group, int col0, int cols, int order,
-                                   double* const* buffers) {
+OUTSIDE_OWNER_SCOPE void analyse_row_group(const FilterPair& f, double* const* columns, int row,
+                                           int rows_in_group, int col0, int cols, int order,
+                                           double* const* buffers) {
     const int first = f.first();
     for (int q = 0; q < cols; ++q) {
         const double* source = columns[col0 + q] + row;
@@ -71,6 +71,15 @@ OUT_OF_LINE void analyse_row_group(const FilterPair& f, double* const* columns, 
 
 constexpr int kRowGroup = 16;
 
+// The synthesis of x into y, of a length the step accepts.
+OUTSIDE_OWNER_SCOPE void periodic_synthesis_of(const double* x, double* y, int n, int order) {
+    const FilterPair f = dual_filters();
+    const int half = n / 2;
+    const double* s = order == 0 ? x : x + half;
+    const double* d = order == 0 ? x + half : x;
+    periodic_synthesis(f, SynthesisTerms(f, s, d), s, d, n, y, n);
+}
+
 }  // namespace
 
 const char* analysis_step_periodic(double* x, int n, int order) {
@@ -105,30 +114,21 @@ const char* analysis_step_periodic2d(double* const* columns, int rows, int cols,
     return nullptr;
 }
 
-OUT_OF_LINE const char* synthesis_step_periodic_into(const double* x, double* y, int n, int order) {
-    if (n < 2)
-        return error_message(ERR_INVALID_LEVEL);
-    const FilterPair f = dual_filters();
-    // Refused where the scatter's buffer would be, though none is needed.
-    if (f.extended_length(n) > kMaxWorkDoubles)
-        return error_message(ERR_OUT_OF_MEMORY);
-    const int half = n / 2;
-    const double* s = order == 0 ? x : x + half;
-    const double* d = order == 0 ? x + half : x;
-    periodic_synthesis(f, SynthesisTerms(f, s, d), s, d, n, y, n);
-    return nullptr;
-}
-
 const char* synthesis_step_periodic(double* x, int n, int order) {
     if (n < 2)
         return error_message(ERR_INVALID_LEVEL);
     // The buffer of the scatter's extent, though the gather writes only its
     // first n entries: the same requests find storage as before.
-    const WorkBuffer<double> y = step_buffer(dual_filters().extended_length(n));
-    if (!y)
+    return through_work_buffer(x, n, order, dual_filters().extended_length(n),
+                               periodic_synthesis_of);
+}
+
+const char* synthesis_step_periodic_into(const double* x, double* y, int n, int order) {
+    if (n < 2)
+        return error_message(ERR_INVALID_LEVEL);
+    // Refused where the scatter's buffer would be, though none is needed.
+    if (dual_filters().extended_length(n) > kMaxWorkDoubles)
         return error_message(ERR_OUT_OF_MEMORY);
-    if (const char* text = synthesis_step_periodic_into(x, y.get(), n, order))
-        return text;
-    std::memcpy(x, y.get(), static_cast<size_t>(n) * sizeof(double));
+    periodic_synthesis_of(x, y, n, order);
     return nullptr;
 }

@@ -126,24 +126,32 @@ inline void analysis_pass(const FilterPair& f, const double* ext, int ns, int nd
         // Both sums in one loop: two independent chains over the same taps,
         // for k and k + 1 side by side in lanes (each lane the scalar sum).
         with_tap_count(f.low_length, [&](auto taps) {
-            if constexpr (!std::is_same_v<decltype(taps), int>) {
-                Lanes h[taps], g[taps];
-                for (int i = 0; i < taps; ++i) {
-                    h[i] = splat<Lanes>(f.low[i]);
-                    g[i] = splat<Lanes>(f.high[i]);
-                }
+            // tap_h(i) and tap_g(i): the taps as lanes.
+            auto pairs = [&](auto tap_h, auto tap_g) {
                 for (; k + 2 <= nd; k += 2) {
                     const double* xs = low + 2 * k;
                     const double* xd = high + 2 * k;
                     Lanes s = splat<Lanes>(0.0);
                     Lanes d = splat<Lanes>(0.0);
                     for (int i = 0; i < taps; ++i) {
-                        s += h[i] * Lanes{xs[i], xs[i + 2]};
-                        d += g[i] * Lanes{xd[i], xd[i + 2]};
+                        s += tap_h(i) * Lanes{xs[i], xs[i + 2]};
+                        d += tap_g(i) * Lanes{xd[i], xd[i + 2]};
                     }
                     store(k, s[0], d[0]);
                     store(k + 1, s[1], d[1]);
                 }
+            };
+            if constexpr (!std::is_same_v<decltype(taps), int>) {
+                // An unrolled count: the taps splat beforehand.
+                Lanes h[taps], g[taps];
+                for (int i = 0; i < taps; ++i) {
+                    h[i] = splat<Lanes>(f.low[i]);
+                    g[i] = splat<Lanes>(f.high[i]);
+                }
+                pairs([&](int i) { return h[i]; }, [&](int i) { return g[i]; });
+            } else {
+                pairs([&](int i) { return splat<Lanes>(f.low[i]); },
+                      [&](int i) { return splat<Lanes>(f.high[i]); });
             }
             const double* h = f.low;
             const double* g = f.high;
@@ -256,46 +264,52 @@ struct ParityTerms {
     bool both_only() const { return lead.count == 0 && tail.count == 0; }
 };
 
+// The terms of output 2m + p in their order, those whose coefficient m + r
+// has lo <= r < hi: visit(coefficients, r, tap) for the term
+// coefficients[m + r] · tap. The lead, then both filters' terms k by k (the
+// low-pass term before the high-pass one), then the tail; a run cut to the
+// bounds keeps its order. This is the one place that order is written.
+template <typename Visit>
+inline void for_each_term(const ParityTerms& terms, const double* s, const double* d, int lo,
+                          int hi, Visit visit) {
+    auto run = [&](const TermRun& r) {
+        const int t1 = std::min(r.count, hi - r.offset);
+        for (int t = std::max(0, lo - r.offset); t < t1; ++t)
+            visit(r.coefficients, r.offset + t, r.taps[-2 * t]);
+    };
+    run(terms.lead);
+    const int t1 = std::min(terms.both_count, hi - terms.both_offset);
+    for (int t = std::max(0, lo - terms.both_offset); t < t1; ++t) {
+        visit(s, terms.both_offset + t, terms.low_taps[-2 * t]);
+        visit(d, terms.both_offset + t, terms.high_taps[-2 * t]);
+    }
+    run(terms.tail);
+}
+
+// Every term of one parity: the bounds hold all its offsets.
+template <typename Visit>
+inline void for_each_term(const ParityTerms& terms, const double* s, const double* d,
+                          Visit visit) {
+    for_each_term(terms, s, d, terms.lowest, terms.highest + 1, visit);
+}
+
 // The sum of output 2m + p (V = double) or of outputs 2m + p and 2m + 2 + p
 // (V = Lanes) over its terms.
 template <typename V>
 inline V terms_sum(const ParityTerms& terms, const double* s, const double* d, int m) {
     V sum = splat<V>(0.0);
-    const TermRun& lead = terms.lead;
-    for (int t = 0; t < lead.count; ++t)
-        sum += load<V>(lead.coefficients + m + lead.offset + t) * splat<V>(lead.taps[-2 * t]);
-    const double* sm = s + m + terms.both_offset;
-    const double* dm = d + m + terms.both_offset;
-    for (int t = 0; t < terms.both_count; ++t) {
-        sum += load<V>(sm + t) * splat<V>(terms.low_taps[-2 * t]);
-        sum += load<V>(dm + t) * splat<V>(terms.high_taps[-2 * t]);
-    }
-    const TermRun& tail = terms.tail;
-    for (int t = 0; t < tail.count; ++t)
-        sum += load<V>(tail.coefficients + m + tail.offset + t) * splat<V>(tail.taps[-2 * t]);
+    for_each_term(terms, s, d, [&](const double* c, int r, double tap) {
+        sum += load<V>(c + (m + r)) * splat<V>(tap);
+    });
     return sum;
 }
 
 // The same for output 2m + p of any m, over the coefficients k_begin <= k <
-// k_end only, added onto sum: each run clipped to them keeps its order.
+// k_end only, added onto sum.
 inline double clipped_sum(const ParityTerms& terms, const double* s, const double* d, int m,
                           int k_begin, int k_end, double sum) {
-    // The offsets r of the coefficients m + r inside: lo <= r < hi.
-    const int lo = k_begin - m;
-    const int hi = k_end - m;
-    auto run = [&](const TermRun& r) {
-        const int t1 = std::min(r.count, hi - r.offset);
-        for (int t = std::max(0, lo - r.offset); t < t1; ++t)
-            sum += r.coefficients[m + r.offset + t] * r.taps[-2 * t];
-    };
-    run(terms.lead);
-    const int t1 = std::min(terms.both_count, hi - terms.both_offset);
-    const int k0 = m + terms.both_offset;
-    for (int t = std::max(0, lo - terms.both_offset); t < t1; ++t) {
-        sum += s[k0 + t] * terms.low_taps[-2 * t];
-        sum += d[k0 + t] * terms.high_taps[-2 * t];
-    }
-    run(terms.tail);
+    for_each_term(terms, s, d, k_begin - m, k_end - m,
+                  [&](const double* c, int r, double tap) { sum += c[m + r] * tap; });
     return sum;
 }
 
@@ -316,9 +330,10 @@ struct SynthesisTerms {
 
 // The terms of one parity as one list in their order: coefficient
 // coefficients[t] + m with the tap taps[t] (splat). False when there are
-// more terms than it holds.
+// more terms than it holds: it holds those of every filter that selection
+// makes (at most 100 taps a filter, so 50 + 50 terms a parity).
 struct FlatTerms {
-    static constexpr int kCapacity = 64;
+    static constexpr int kCapacity = 100;
     const double* coefficients[kCapacity];
     Lanes taps[kCapacity];
     int count = 0;
@@ -326,16 +341,8 @@ struct FlatTerms {
     bool make(const ParityTerms& terms, const double* s, const double* d) {
         if (terms.lead.count + 2 * terms.both_count + terms.tail.count > kCapacity)
             return false;
-        auto add_run = [&](const TermRun& run) {
-            for (int t = 0; t < run.count; ++t)
-                add(run.coefficients + run.offset + t, run.taps[-2 * t]);
-        };
-        add_run(terms.lead);
-        for (int t = 0; t < terms.both_count; ++t) {
-            add(s + terms.both_offset + t, terms.low_taps[-2 * t]);
-            add(d + terms.both_offset + t, terms.high_taps[-2 * t]);
-        }
-        add_run(terms.tail);
+        for_each_term(terms, s, d,
+                      [&](const double* c, int r, double tap) { add(c + r, tap); });
         return true;
     }
 
@@ -491,5 +498,19 @@ inline const char* analysis_in_work_buffer(double* x, int n, int order, Analysis
     if (!ext)
         return error_message(ERR_OUT_OF_MEMORY);
     kernel(f, x, n, order, ext.get());
+    return nullptr;
+}
+
+// The in-place form of a step whose kernel writes its n results from x into
+// another buffer y: y is a work buffer of `length` doubles (length >= n),
+// copied back into x.
+using OutOfPlaceKernel = void (*)(const double* x, double* y, int n, int order);
+inline const char* through_work_buffer(double* x, int n, int order, int64_t length,
+                                       OutOfPlaceKernel kernel) {
+    const WorkBuffer<double> y = step_buffer(length);
+    if (!y)
+        return error_message(ERR_OUT_OF_MEMORY);
+    kernel(x, y.get(), n, order);
+    std::memcpy(x, y.get(), static_cast<size_t>(n) * sizeof(double));
     return nullptr;
 }

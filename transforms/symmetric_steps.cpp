@@ -21,8 +21,8 @@ int reflect(int i, int n, bool whole_sample) {
 // Positions from .. to - 1 of both halves of the extension that
 // symmetric_extend makes, into v (P entries, halves laid out by the order
 // flag): a half holds its coefficients, then their reflection.
-OUT_OF_LINE void fill_extension(const double* x, int n, int order, bool whole_sample, double* v,
-                                int from, int to) {
+OUTSIDE_OWNER_SCOPE void fill_extension(const double* x, int n, int order, bool whole_sample,
+                                        double* v, int from, int to) {
     const int half = whole_sample ? n - 1 : n;
     const int ns = n - n / 2;
     const int nd = n / 2;
@@ -40,7 +40,7 @@ OUT_OF_LINE void fill_extension(const double* x, int n, int order, bool whole_sa
     copy(high, d, std::min(to, nd));
     // Low half: s_(h-1) down to s_1 (whole-sample) or s_0 (half-sample).
     for (int q = std::max(from, ns); q < to; ++q)
-        low[q] = 1.0 * s[h - 1 - (q - ns)];
+        low[q] = s[h - 1 - (q - ns)];
     // High half: whole-sample d_(h-1) (odd n) or d_(h-2) (even n) down to
     // d_0; half-sample 0 (odd n), then -d_(h-1) down to -d_0.
     const int top = whole_sample ? (odd ? h - 1 : h - 2) : h - 1;
@@ -51,8 +51,8 @@ OUT_OF_LINE void fill_extension(const double* x, int n, int order, bool whole_sa
 }
 
 // The symmetric analysis of x (n >= 2) in the work buffer ext.
-OUT_OF_LINE void symmetric_analysis(const FilterPair& f, double* x, int n, int order,
-                                    double* ext) {
+OUTSIDE_OWNER_SCOPE void symmetric_analysis(const FilterPair& f, double* x, int n, int order,
+                                            double* ext) {
     const bool whole_sample = f.low_length % 2 != 0;
     double* origin = ext - f.first();
     std::memcpy(origin, x, static_cast<size_t>(n) * sizeof(double));
@@ -76,8 +76,8 @@ OUT_OF_LINE void symmetric_analysis(const FilterPair& f, double* x, int n, int o
 // The first n samples of the periodic synthesis of the extension v (length
 // entries) of x, straight into x. They reach the extension's first
 // coefficients and its last ones only: just those are filled in.
-OUT_OF_LINE void symmetric_synthesis(const FilterPair& f, double* x, int n, int order,
-                                     bool whole_sample, double* v, int length) {
+OUTSIDE_OWNER_SCOPE void symmetric_synthesis(const FilterPair& f, double* x, int n, int order,
+                                             bool whole_sample, double* v, int length) {
     const int half = length / 2;
     const double* s = order == 0 ? v : v + half;
     const double* d = order == 0 ? v + half : v;
@@ -117,8 +117,12 @@ const char* synthesis_step_symmetric(double* x, int n, int order) {
     if (n < 2)
         return error_message(ERR_INVALID_LEVEL);
     // The periodic synthesis of the extension of symmetric_extend, of which
-    // only the first n samples are kept, and so computed. The buffer and its
-    // refusals are the extension's and the periodic step's.
+    // only the first n samples are kept, and so computed. A sample that is
+    // thrown away therefore cannot trap: idwts([0; 0; 1.5e308], 1,
+    // Bspline(3, 7)) answers its three finite samples where the whole period
+    // would overflow past them, an error that no caller sees the sample of.
+    // A kept sample that overflows still answers "overflow". The buffer and
+    // its refusals are the extension's and the periodic step's.
     const FilterPair f = dual_filters();
     const bool whole_sample = f.low_length % 2 != 0;
     const int length = whole_sample ? 2 * n - 2 : 2 * n;

@@ -73,14 +73,14 @@ Anyval* transform_matrix_blocks(KivCallContext* context, const TransformPlan& pl
 
 // Rows i0 .. i0 + group - 1 of the first c columns of a plane into
 // consecutive row buffers, and back.
-OUT_OF_LINE void gather_rows(const double* plane, int ld, int i0, int group, int c, double* rows,
-                             size_t row_length) {
+OUTSIDE_OWNER_SCOPE void gather_rows(const double* plane, int ld, int i0, int group, int c,
+                                     double* rows, size_t row_length) {
     for (int q = 0; q < c; ++q)
         for (int k = 0; k < group; ++k)
             rows[k * row_length + q] = plane[q * ld + i0 + k];
 }
-OUT_OF_LINE void scatter_rows(const double* rows, size_t row_length, int group, int c,
-                              double* plane, int ld, int i0) {
+OUTSIDE_OWNER_SCOPE void scatter_rows(const double* rows, size_t row_length, int group, int c,
+                                      double* plane, int ld, int i0) {
     for (int q = 0; q < c; ++q)
         for (int k = 0; k < group; ++k)
             plane[q * ld + i0 + k] = rows[k * row_length + q];

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "builtin_filters.h"
@@ -9,6 +11,8 @@
 #include "filters/family_functions.h"
 #include "step_references.h"
 #include "tests/support/host_expectations.h"
+#include "transforms/filter_steps.h"
+#include "transforms/packet_transforms.h"
 #include "transforms/wavelet_transforms.h"
 
 namespace {
@@ -47,6 +51,78 @@ void symmetric_block(const Wavelet* w, Rows& m, int r, int c) {
             w, std::vector<double>(m[i].begin(), m[i].begin() + c), 0);
         std::copy(row.begin(), row.end(), m[i].begin());
     }
+}
+
+// The symmetric synthesis of x (order 0) written out plainly, with the
+// installed filter's dual taps: the extension by the table of its halves,
+// the scatter of every coefficient over the whole period, the fold of the
+// overhang, and of that period the first n samples kept.
+struct PlainSynthesis {
+    std::vector<double> kept;
+    bool discarded_not_finite = false;  // a sample of the period past n
+};
+
+PlainSynthesis plain_symmetric_synthesis(const std::vector<double>& x) {
+    const int n = static_cast<int>(x.size());
+    const int h = n / 2;
+    const bool odd = n % 2 != 0;
+    const bool whole_sample = CurrentFilter::dual_lowpass_length % 2 != 0;
+    const double* s = x.data();
+    const double* d = x.data() + (n - h);
+    std::vector<double> low, high;
+    auto up = [](std::vector<double>& out, const double* a, int from, int to) {
+        for (int i = from; i <= to; ++i)
+            out.push_back(a[i]);
+    };
+    auto down = [](std::vector<double>& out, const double* a, int from, int to, double sign) {
+        for (int i = from; i >= to; --i)
+            out.push_back(sign * a[i]);
+    };
+    up(low, s, 0, odd ? h : h - 1);
+    down(low, s, h - 1, whole_sample ? 1 : 0, 1.0);
+    up(high, d, 0, h - 1);
+    if (whole_sample) {
+        down(high, d, odd ? h - 1 : h - 2, 0, 1.0);
+    } else {
+        if (odd)
+            high.push_back(0.0);
+        down(high, d, h - 1, 0, -1.0);
+    }
+    const int P = whole_sample ? 2 * n - 2 : 2 * n;
+    EXPECT_EQ(static_cast<int>(low.size()), P / 2);
+    EXPECT_EQ(static_cast<int>(high.size()), P / 2);
+
+    const double* H = CurrentFilter::dual_lowpass;
+    const double* G = CurrentFilter::dual_highpass;
+    const int h_length = CurrentFilter::dual_lowpass_length;
+    const int g_length = CurrentFilter::primal_lowpass_length;
+    const int h_start = CurrentFilter::dual_lowpass_start;
+    const int g_start = CurrentFilter::dual_highpass_start;
+    const int lo = std::min(h_start, g_start);
+    const int hi = std::max(h_start + h_length, g_start + g_length) - 1;
+    const int base = std::min(lo, 0);
+    std::vector<double> y(static_cast<size_t>(P + hi - base + 1), 0.0);
+    auto at = [&](int i) -> double& { return y[static_cast<size_t>(i - base)]; };
+    auto wrap = [P](int i) { return ((i % P) + P) % P; };
+    for (int k = 0; k < P / 2; ++k) {
+        for (int t = 0; t < h_length; ++t)
+            at(2 * k + h_start + t) += low[k] * H[t];
+        for (int t = 0; t < g_length; ++t)
+            at(2 * k + g_start + t) += high[k] * G[t];
+    }
+    for (int i = lo; i < 0; ++i)
+        at(wrap(i)) += at(i);
+    for (int i = hi; i >= 0; --i)
+        at(wrap(i)) += at(P + i);
+
+    PlainSynthesis result;
+    for (int j = 0; j < P; ++j) {
+        if (j < n)
+            result.kept.push_back(at(j));
+        else if (!std::isfinite(at(j)))
+            result.discarded_not_finite = true;
+    }
+    return result;
 }
 
 class SymmetricIntervalTest : public ::testing::Test {
@@ -164,6 +240,83 @@ TEST_F(SymmetricIntervalTest, InterruptPolls) {
     host.interrupt_from_poll = 3;
     EXPECT_ERROR(idwts(ctx(), host.matrix(sample_rows(9, 1)), num(3), F(bspline53())),
                  "interrupted", 0);
+}
+
+// Symmetric synthesis computes only the samples it keeps: a sample of the
+// extended period that it throws away may overflow without an answer of
+// "overflow", while a kept one that overflows still answers it. The kept
+// values are those of the plain scatter to the last bit.
+TEST_F(SymmetricIntervalTest, SymmetricSynthesisAnswersOnlyForKeptSamples) {
+    const double big = 1.5e308;
+    Anyval* bspline37 = Bspline(ctx(), num(3), num(7));
+    Anyval* bspline33 = Bspline(ctx(), num(3), num(3));
+    Anyval* bl2 = bl(ctx(), num(2));
+    ASSERT_ARRAY(bspline37, 16, 2);
+    struct Case {
+        const char* what;
+        bool packets;  // iwpts with the basis of both halves, else idwts to level 1
+        Rows data;
+        Anyval* filter;
+        bool kept_overflows;
+    };
+    const Case cases[] = {
+        {"idwts [0; 0; 1.5e308], Bspline(3, 7)", false, {{0}, {0}, {big}}, bspline37, false},
+        {"iwpts [0; 0; 1.5e308], Bspline(3, 7)", true, {{0}, {0}, {big}}, bspline37, false},
+        {"idwts of a matrix, Bspline(3, 7)", false, {{0, 0}, {0, 0}, {big, 0}}, bspline37,
+         false},
+        {"idwts [1e308; 1e308; 1e308; 1e308], Bspline(3, 3)", false,
+         {{1e308}, {1e308}, {1e308}, {1e308}}, bspline33, false},
+        {"idwts [1.5e308; 0; 1e308], bl(2)", false, {{big}, {0}, {1e308}}, bl2, false},
+        {"idwts [1.5e308; 1.5e308; 1.5e308], Bspline(3, 7)", false, {{big}, {big}, {big}},
+         bspline37, true},
+    };
+    aMatrix* halves = host.matrix({{1, 0}, {1, 1}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int rows = static_cast<int>(c.data.size());
+        const int cols = static_cast<int>(c.data[0].size());
+        Anyval* answer = c.packets ? iwpts(ctx(), host.matrix(c.data), halves, c.filter)
+                                   : idwts(ctx(), host.matrix(c.data), num(1), c.filter);
+        // The call made the filter current: the plain form reads its taps.
+        Rows expected = c.data;
+        bool discarded_not_finite = false;
+        auto line = [&](std::vector<double> values) {
+            const PlainSynthesis plain = plain_symmetric_synthesis(values);
+            discarded_not_finite = discarded_not_finite || plain.discarded_not_finite;
+            return plain.kept;
+        };
+        for (int q = 0; q < cols; ++q) {
+            std::vector<double> column;
+            for (int i = 0; i < rows; ++i)
+                column.push_back(expected[i][q]);
+            column = line(column);
+            for (int i = 0; i < rows; ++i)
+                expected[i][q] = column[i];
+        }
+        if (cols > 1)
+            for (int i = 0; i < rows; ++i)
+                expected[i] = line(expected[i]);
+        bool all_finite = true;
+        for (const auto& row : expected)
+            for (double v : row)
+                all_finite = all_finite && std::isfinite(v);
+        ASSERT_EQ(!all_finite, c.kept_overflows);
+        if (c.kept_overflows) {
+            EXPECT_ERROR(answer, "overflow", 0);
+            continue;
+        }
+        EXPECT_TRUE(discarded_not_finite);  // the plain form meets an overflow it discards
+        const ::testing::AssertionResult is_array = IsArray(answer, rows, cols);
+        EXPECT_TRUE(is_array);
+        if (!is_array)
+            continue;
+        const Rows got = matrix_rows(answer);
+        for (int i = 0; i < rows; ++i)
+            for (int q = 0; q < cols; ++q)
+                EXPECT_EQ(std::bit_cast<uint64_t>(got[i][q]),
+                          std::bit_cast<uint64_t>(expected[i][q]))
+                    << "(" << i << ", " << q << ") " << got[i][q] << " vs " << expected[i][q];
+    }
 }
 
 TEST_F(SymmetricIntervalTest, SymmetricRoundTripsForEveryLength) {
