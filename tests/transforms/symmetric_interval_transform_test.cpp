@@ -54,7 +54,7 @@ void symmetric_block(const Wavelet* w, Rows& m, int r, int c) {
 }
 
 // The symmetric synthesis of x (order 0) written out plainly, with the
-// installed filter's dual taps: the extension by the table of its halves,
+// installed filter's low-pass taps: the extension by the table of its halves,
 // the scatter of every coefficient over the whole period, the fold of the
 // overhang, and of that period the first n samples kept.
 struct PlainSynthesis {
@@ -64,62 +64,20 @@ struct PlainSynthesis {
 
 PlainSynthesis plain_symmetric_synthesis(const std::vector<double>& x) {
     const int n = static_cast<int>(x.size());
-    const int h = n / 2;
-    const bool odd = n % 2 != 0;
-    const bool whole_sample = CurrentFilter::dual_lowpass_length % 2 != 0;
-    const double* s = x.data();
-    const double* d = x.data() + (n - h);
-    std::vector<double> low, high;
-    auto up = [](std::vector<double>& out, const double* a, int from, int to) {
-        for (int i = from; i <= to; ++i)
-            out.push_back(a[i]);
-    };
-    auto down = [](std::vector<double>& out, const double* a, int from, int to, double sign) {
-        for (int i = from; i >= to; --i)
-            out.push_back(sign * a[i]);
-    };
-    up(low, s, 0, odd ? h : h - 1);
-    down(low, s, h - 1, whole_sample ? 1 : 0, 1.0);
-    up(high, d, 0, h - 1);
-    if (whole_sample) {
-        down(high, d, odd ? h - 1 : h - 2, 0, 1.0);
-    } else {
-        if (odd)
-            high.push_back(0.0);
-        down(high, d, h - 1, 0, -1.0);
-    }
-    const int P = whole_sample ? 2 * n - 2 : 2 * n;
-    EXPECT_EQ(static_cast<int>(low.size()), P / 2);
-    EXPECT_EQ(static_cast<int>(high.size()), P / 2);
-
-    const double* H = CurrentFilter::dual_lowpass;
-    const double* G = CurrentFilter::dual_highpass;
-    const int h_length = CurrentFilter::dual_lowpass_length;
-    const int g_length = CurrentFilter::primal_lowpass_length;
-    const int h_start = CurrentFilter::dual_lowpass_start;
-    const int g_start = CurrentFilter::dual_highpass_start;
-    const int lo = std::min(h_start, g_start);
-    const int hi = std::max(h_start + h_length, g_start + g_length) - 1;
-    const int base = std::min(lo, 0);
-    std::vector<double> y(static_cast<size_t>(P + hi - base + 1), 0.0);
-    auto at = [&](int i) -> double& { return y[static_cast<size_t>(i - base)]; };
-    auto wrap = [P](int i) { return ((i % P) + P) % P; };
-    for (int k = 0; k < P / 2; ++k) {
-        for (int t = 0; t < h_length; ++t)
-            at(2 * k + h_start + t) += low[k] * H[t];
-        for (int t = 0; t < g_length; ++t)
-            at(2 * k + g_start + t) += high[k] * G[t];
-    }
-    for (int i = lo; i < 0; ++i)
-        at(wrap(i)) += at(i);
-    for (int i = hi; i >= 0; --i)
-        at(wrap(i)) += at(P + i);
-
+    const Taps H{std::vector<double>(CurrentFilter::dual_lowpass,
+                                     CurrentFilter::dual_lowpass + CurrentFilter::dual_lowpass_length),
+                 CurrentFilter::dual_lowpass_start};
+    const Taps G = highpass_of(
+        Taps{std::vector<double>(CurrentFilter::primal_lowpass,
+                                 CurrentFilter::primal_lowpass + CurrentFilter::primal_lowpass_length),
+             CurrentFilter::primal_lowpass_start});
+    const std::vector<double> period =
+        reference_periodic_synthesis(table_extension(x, 0, CurrentFilter::dual_lowpass_length), 0, H, G);
     PlainSynthesis result;
-    for (int j = 0; j < P; ++j) {
+    for (int j = 0; j < static_cast<int>(period.size()); ++j) {
         if (j < n)
-            result.kept.push_back(at(j));
-        else if (!std::isfinite(at(j)))
+            result.kept.push_back(period[j]);
+        else if (!std::isfinite(period[j]))
             result.discarded_not_finite = true;
     }
     return result;
