@@ -49,6 +49,23 @@ inline std::vector<std::string> run_worksheet(const std::vector<std::string>& ex
     return lines_of(output_of(command_of(expressions, options) + (with_errors ? " 2>&1" : "")));
 }
 
+// One run with these lines on standard input, one expression each: its
+// standard output with its standard error interleaved, line by line.
+inline std::vector<std::string> run_worksheet_input(const std::vector<std::string>& lines) {
+    using namespace worksheet_runner_detail;
+    char in_path[] = "/tmp/worksheet-stdin-XXXXXX";
+    const int fd = mkstemp(in_path);
+    if (fd < 0) return {};
+    close(fd);
+    {
+        std::ofstream in(in_path);
+        for (const std::string& line : lines) in << line << "\n";
+    }
+    std::vector<std::string> out = lines_of(output_of(command_of({}, "") + " <" + in_path + " 2>&1"));
+    std::remove(in_path);
+    return out;
+}
+
 // One run with these command-line words, each passed as it is: the exit
 // status and the lines of standard output and of standard error apart.
 struct WorksheetRun {
