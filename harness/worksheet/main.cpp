@@ -54,7 +54,7 @@ const char usage[] =
     "                  (--pgm out.pgm: out.pgm, out-2.pgm, out-3.pgm, ...)\n"
     "  -h, --help      print this and exit\n"
     "Expressions and lambdas (x -> -x^2): README.md, \"The worksheet\" and\n"
-    "\"Worksheet user functions\"; the functions: host/function_list.def.\n";
+    "\"Worksheet user functions\"; the functions: docs/functions.md.\n";
 
 // A mistake on the command line: what it is, then the usage; exit status 2.
 int usage_error(const std::string& why) {

@@ -24,7 +24,7 @@ TEST(WorksheetCommandLine, HelpPrintsTheUsageAndExitsWithoutLoadingThePack) {
     std::string text;
     for (const std::string& line : help.out) text += line + "\n";
     for (const char* named : {"--json", "--library PATH", "--pgm FILE", "-h, --help",
-                              "standard input", "README.md", "host/function_list.def",
+                              "standard input", "README.md", "docs/functions.md",
                               "out.pgm, out-2.pgm, out-3.pgm"})
         EXPECT_NE(text.find(named), std::string::npos) << named;
 
