@@ -1,6 +1,6 @@
 // The local cosine and cosine packet transforms and their inverses: the
-// registered functions cpt, lct, icpt and ilct, in typed and value-level
-// form.
+// registered functions cpt, lct, icpt and ilct in typed form (their
+// value-level entries come from host/function_list.def).
 #pragma once
 
 #include "host/host_values.h"
@@ -17,9 +17,3 @@ PACK_EXPORT Anyval* icpt(KivCallContext* context, aMatrix* coefficients, aComple
 PACK_EXPORT Anyval* ilct(KivCallContext* context, aMatrix* coefficients, aComplex* level,
                          aMatrix* basis, aLambda* bell);
 
-PACK_EXPORT Anyval* cpt(KivCallContext* context, Anyval* x, Anyval* level);
-PACK_EXPORT Anyval* lct(KivCallContext* context, Anyval* x, Anyval* level, Anyval* bell);
-PACK_EXPORT Anyval* icpt(KivCallContext* context, Anyval* coefficients, Anyval* level,
-                         Anyval* basis);
-PACK_EXPORT Anyval* ilct(KivCallContext* context, Anyval* coefficients, Anyval* level,
-                         Anyval* basis, Anyval* bell);

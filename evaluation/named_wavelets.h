@@ -49,25 +49,3 @@ Anyval* mother2d(KivCallContext* ctx, const aComplex* x, const aComplex* y, cons
 Anyval* dlmother2d(KivCallContext* ctx, const aComplex* x, const aComplex* y, const aString* s,
                    const aString* d);
 
-// Value-level entries, short and long, reached through the arity
-// dispatchers.
-PACK_EXPORT Anyval* father(KivCallContext* ctx, Anyval* x, Anyval* s);
-PACK_EXPORT Anyval* father(KivCallContext* ctx, Anyval* x, Anyval* j, Anyval* k, Anyval* s);
-PACK_EXPORT Anyval* mother(KivCallContext* ctx, Anyval* x, Anyval* s);
-PACK_EXPORT Anyval* mother(KivCallContext* ctx, Anyval* x, Anyval* j, Anyval* k, Anyval* s);
-PACK_EXPORT Anyval* dlfather(KivCallContext* ctx, Anyval* x, Anyval* s);
-PACK_EXPORT Anyval* dlfather(KivCallContext* ctx, Anyval* x, Anyval* j, Anyval* k, Anyval* s);
-PACK_EXPORT Anyval* dlmother(KivCallContext* ctx, Anyval* x, Anyval* s);
-PACK_EXPORT Anyval* dlmother(KivCallContext* ctx, Anyval* x, Anyval* j, Anyval* k, Anyval* s);
-PACK_EXPORT Anyval* father2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* s);
-PACK_EXPORT Anyval* father2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* j, Anyval* kx,
-                             Anyval* ky, Anyval* s);
-PACK_EXPORT Anyval* dlfather2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* s);
-PACK_EXPORT Anyval* dlfather2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* j,
-                               Anyval* kx, Anyval* ky, Anyval* s);
-PACK_EXPORT Anyval* mother2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* s, Anyval* d);
-PACK_EXPORT Anyval* mother2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* j, Anyval* kx,
-                             Anyval* ky, Anyval* s, Anyval* d);
-PACK_EXPORT Anyval* dlmother2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* s, Anyval* d);
-PACK_EXPORT Anyval* dlmother2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* j,
-                               Anyval* kx, Anyval* ky, Anyval* s, Anyval* d);

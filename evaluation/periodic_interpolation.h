@@ -38,16 +38,3 @@ PACK_EXPORT Anyval* waveterp2d(KivCallContext* ctx, const aComplex* x, const aCo
                                const aComplex* k2, const aMatrix* F, const aMatrix* O,
                                const aMatrix* S);
 
-// Value-level entries, reached through the arity dispatchers.
-PACK_EXPORT Anyval* waveterp(KivCallContext* ctx, Anyval* x, Anyval* c, Anyval* L, Anyval* k,
-                             Anyval* F);
-PACK_EXPORT Anyval* waveterp(KivCallContext* ctx, Anyval* x, Anyval* c, Anyval* L, Anyval* k,
-                             Anyval* F, Anyval* O);
-PACK_EXPORT Anyval* waveterp(KivCallContext* ctx, Anyval* x, Anyval* c, Anyval* L, Anyval* k,
-                             Anyval* F, Anyval* O, Anyval* S);
-PACK_EXPORT Anyval* waveterp2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* C, Anyval* L,
-                               Anyval* k1, Anyval* k2, Anyval* F);
-PACK_EXPORT Anyval* waveterp2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* C, Anyval* L,
-                               Anyval* k1, Anyval* k2, Anyval* F, Anyval* O);
-PACK_EXPORT Anyval* waveterp2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* C, Anyval* L,
-                               Anyval* k1, Anyval* k2, Anyval* F, Anyval* O, Anyval* S);

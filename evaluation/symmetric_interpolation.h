@@ -26,8 +26,3 @@ PACK_EXPORT Anyval* swaveterp2d(KivCallContext* ctx, const aComplex* x, const aC
                                 const aMatrix* C, const aComplex* L, const aComplex* k1,
                                 const aComplex* k2, const aMatrix* F);
 
-// Value-level entries.
-PACK_EXPORT Anyval* swaveterp(KivCallContext* ctx, Anyval* x, Anyval* c, Anyval* L, Anyval* k,
-                              Anyval* F);
-PACK_EXPORT Anyval* swaveterp2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* C,
-                                Anyval* L, Anyval* k1, Anyval* k2, Anyval* F);

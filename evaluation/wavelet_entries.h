@@ -64,31 +64,3 @@ PACK_EXPORT Anyval* dlwavelet2d(KivCallContext* ctx, const aComplex* x, const aC
                                 const aComplex* nx, const aComplex* ny, const aMatrix* F,
                                 const aMatrix* O, const aMatrix* S);
 
-// Value-level entries, reached through the arity dispatchers.
-PACK_EXPORT Anyval* wavelet(KivCallContext* ctx, Anyval* x, Anyval* j, Anyval* k, Anyval* n,
-                            Anyval* F);
-PACK_EXPORT Anyval* wavelet(KivCallContext* ctx, Anyval* x, Anyval* j, Anyval* k, Anyval* n,
-                            Anyval* F, Anyval* O);
-PACK_EXPORT Anyval* wavelet(KivCallContext* ctx, Anyval* x, Anyval* j, Anyval* k, Anyval* n,
-                            Anyval* F, Anyval* O, Anyval* S);
-PACK_EXPORT Anyval* dlwavelet(KivCallContext* ctx, Anyval* x, Anyval* j, Anyval* k, Anyval* n,
-                              Anyval* F);
-PACK_EXPORT Anyval* dlwavelet(KivCallContext* ctx, Anyval* x, Anyval* j, Anyval* k, Anyval* n,
-                              Anyval* F, Anyval* O);
-PACK_EXPORT Anyval* dlwavelet(KivCallContext* ctx, Anyval* x, Anyval* j, Anyval* k, Anyval* n,
-                              Anyval* F, Anyval* O, Anyval* S);
-PACK_EXPORT Anyval* wavelet2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* j, Anyval* kx,
-                              Anyval* ky, Anyval* nx, Anyval* ny, Anyval* F);
-PACK_EXPORT Anyval* wavelet2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* j, Anyval* kx,
-                              Anyval* ky, Anyval* nx, Anyval* ny, Anyval* F, Anyval* O);
-PACK_EXPORT Anyval* wavelet2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* j, Anyval* kx,
-                              Anyval* ky, Anyval* nx, Anyval* ny, Anyval* F, Anyval* O,
-                              Anyval* S);
-PACK_EXPORT Anyval* dlwavelet2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* j,
-                                Anyval* kx, Anyval* ky, Anyval* nx, Anyval* ny, Anyval* F);
-PACK_EXPORT Anyval* dlwavelet2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* j,
-                                Anyval* kx, Anyval* ky, Anyval* nx, Anyval* ny, Anyval* F,
-                                Anyval* O);
-PACK_EXPORT Anyval* dlwavelet2d(KivCallContext* ctx, Anyval* x, Anyval* y, Anyval* j,
-                                Anyval* kx, Anyval* ky, Anyval* nx, Anyval* ny, Anyval* F,
-                                Anyval* O, Anyval* S);

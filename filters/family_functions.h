@@ -13,9 +13,3 @@ PACK_EXPORT Anyval* coiflet(KivCallContext* ctx, const aComplex* n);
 PACK_EXPORT Anyval* Bspline(KivCallContext* ctx, const aComplex* m, const aComplex* n);
 PACK_EXPORT Anyval* bl(KivCallContext* ctx, const aComplex* m);
 
-// Value-level entries.
-PACK_EXPORT Anyval* daublet(KivCallContext* ctx, Anyval* n);
-PACK_EXPORT Anyval* symmlet(KivCallContext* ctx, Anyval* n);
-PACK_EXPORT Anyval* coiflet(KivCallContext* ctx, Anyval* n);
-PACK_EXPORT Anyval* Bspline(KivCallContext* ctx, Anyval* m, Anyval* n);
-PACK_EXPORT Anyval* bl(KivCallContext* ctx, Anyval* m);

@@ -8,6 +8,7 @@
 
 #include "cosine/local_cosine.h"
 #include "harness/test_host.h"
+#include "host/function_rows.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "evaluation/wavelet_entries.h"
 #include "filters/family_functions.h"
 #include "harness/test_host.h"
+#include "host/function_rows.h"
 
 namespace {
 

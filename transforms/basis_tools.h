@@ -23,8 +23,3 @@ PACK_EXPORT Anyval* wavebs(KivCallContext* ctx, const aComplex* depth,
                            const aComplex* dimension);
 PACK_EXPORT Anyval* basis_display2d(KivCallContext* ctx, const aMatrix* basis);
 
-// Value-level entries (create_level2d has none).
-PACK_EXPORT Anyval* extract_basis(KivCallContext* ctx, Anyval* table, Anyval* basis);
-PACK_EXPORT Anyval* create_level(KivCallContext* ctx, Anyval* level, Anyval* dimension);
-PACK_EXPORT Anyval* wavebs(KivCallContext* ctx, Anyval* depth, Anyval* dimension);
-PACK_EXPORT Anyval* basis_display2d(KivCallContext* ctx, Anyval* basis);

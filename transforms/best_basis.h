@@ -29,4 +29,3 @@ Anyval* best_basis2d_core(KivCallContext* context, const aMatrix* table,
                           double_to_double_func& f);
 
 PACK_EXPORT Anyval* best_basis(KivCallContext* context, const aVector* table, aLambda* f);
-PACK_EXPORT Anyval* best_basis(KivCallContext* context, Anyval* table, Anyval* f);

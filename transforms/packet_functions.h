@@ -20,9 +20,3 @@ PACK_EXPORT Anyval* applybs(KivCallContext* context, const aMatrix* coefficients
                             const aMatrix* basis, aLambda* f);
 PACK_EXPORT Anyval* applytbl(KivCallContext* context, const aVector* table, aLambda* f);
 
-PACK_EXPORT Anyval* evalbs(KivCallContext* context, Anyval* coefficients, Anyval* basis,
-                           Anyval* f);
-PACK_EXPORT Anyval* evaltbl(KivCallContext* context, Anyval* table, Anyval* f);
-PACK_EXPORT Anyval* applybs(KivCallContext* context, Anyval* coefficients, Anyval* basis,
-                            Anyval* f);
-PACK_EXPORT Anyval* applytbl(KivCallContext* context, Anyval* table, Anyval* f);

@@ -35,19 +35,3 @@ PACK_EXPORT Anyval* iwpts(KivCallContext* ctx, const aMatrix* coefficients,
 PACK_EXPORT Anyval* iwpti(KivCallContext* ctx, const aMatrix* coefficients,
                           const aMatrix* basis, const aMatrix* F);
 
-// Value-level entries (wpt and iwpt are reached through their arity
-// dispatchers over 3, 4 and 5 values).
-PACK_EXPORT Anyval* wpt(KivCallContext* ctx, Anyval* data, Anyval* selector, Anyval* F);
-PACK_EXPORT Anyval* wpt(KivCallContext* ctx, Anyval* data, Anyval* selector, Anyval* F,
-                        Anyval* O);
-PACK_EXPORT Anyval* wpt(KivCallContext* ctx, Anyval* data, Anyval* selector, Anyval* F,
-                        Anyval* O, Anyval* S);
-PACK_EXPORT Anyval* iwpt(KivCallContext* ctx, Anyval* coefficients, Anyval* basis, Anyval* F);
-PACK_EXPORT Anyval* iwpt(KivCallContext* ctx, Anyval* coefficients, Anyval* basis, Anyval* F,
-                         Anyval* O);
-PACK_EXPORT Anyval* iwpt(KivCallContext* ctx, Anyval* coefficients, Anyval* basis, Anyval* F,
-                         Anyval* O, Anyval* S);
-PACK_EXPORT Anyval* wpts(KivCallContext* ctx, Anyval* data, Anyval* selector, Anyval* F);
-PACK_EXPORT Anyval* iwpts(KivCallContext* ctx, Anyval* coefficients, Anyval* basis, Anyval* F);
-PACK_EXPORT Anyval* wpti(KivCallContext* ctx, Anyval* data, Anyval* selector, Anyval* F);
-PACK_EXPORT Anyval* iwpti(KivCallContext* ctx, Anyval* coefficients, Anyval* basis, Anyval* F);

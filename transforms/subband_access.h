@@ -40,24 +40,3 @@ PACK_EXPORT Anyval* put_detail2d(KivCallContext* ctx, const aMatrix* data,
                                  const aComplex* level, const aMatrix* block,
                                  const aString* direction);
 
-// Value-level entries.
-PACK_EXPORT Anyval* get_subband(KivCallContext* ctx, Anyval* data, Anyval* level, Anyval* index);
-PACK_EXPORT Anyval* get_subband2d(KivCallContext* ctx, Anyval* data, Anyval* level,
-                                  Anyval* row_index, Anyval* column_index);
-PACK_EXPORT Anyval* put_subband(KivCallContext* ctx, Anyval* data, Anyval* level, Anyval* index,
-                                Anyval* subband);
-PACK_EXPORT Anyval* put_subband2d(KivCallContext* ctx, Anyval* data, Anyval* level,
-                                  Anyval* row_index, Anyval* column_index, Anyval* block);
-PACK_EXPORT Anyval* get_smooth(KivCallContext* ctx, Anyval* data, Anyval* level);
-PACK_EXPORT Anyval* get_detail(KivCallContext* ctx, Anyval* data, Anyval* level);
-PACK_EXPORT Anyval* put_smooth(KivCallContext* ctx, Anyval* data, Anyval* level,
-                               Anyval* subband);
-PACK_EXPORT Anyval* put_detail(KivCallContext* ctx, Anyval* data, Anyval* level,
-                               Anyval* subband);
-PACK_EXPORT Anyval* get_smooth2d(KivCallContext* ctx, Anyval* data, Anyval* level);
-PACK_EXPORT Anyval* get_detail2d(KivCallContext* ctx, Anyval* data, Anyval* level,
-                                 Anyval* direction);
-PACK_EXPORT Anyval* put_smooth2d(KivCallContext* ctx, Anyval* data, Anyval* level,
-                                 Anyval* block);
-PACK_EXPORT Anyval* put_detail2d(KivCallContext* ctx, Anyval* data, Anyval* level,
-                                 Anyval* block, Anyval* direction);

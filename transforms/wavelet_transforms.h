@@ -32,17 +32,3 @@ PACK_EXPORT Anyval* dwti(KivCallContext* ctx, const aMatrix* data, const aComple
 PACK_EXPORT Anyval* idwti(KivCallContext* ctx, const aMatrix* data, const aComplex* level,
                           const aMatrix* F);
 
-// Value-level entries (dwt and idwt are reached through their arity
-// dispatchers over 3, 4 and 5 values).
-PACK_EXPORT Anyval* dwt(KivCallContext* ctx, Anyval* data, Anyval* level, Anyval* F);
-PACK_EXPORT Anyval* dwt(KivCallContext* ctx, Anyval* data, Anyval* level, Anyval* F, Anyval* O);
-PACK_EXPORT Anyval* dwt(KivCallContext* ctx, Anyval* data, Anyval* level, Anyval* F, Anyval* O,
-                        Anyval* S);
-PACK_EXPORT Anyval* idwt(KivCallContext* ctx, Anyval* data, Anyval* level, Anyval* F);
-PACK_EXPORT Anyval* idwt(KivCallContext* ctx, Anyval* data, Anyval* level, Anyval* F, Anyval* O);
-PACK_EXPORT Anyval* idwt(KivCallContext* ctx, Anyval* data, Anyval* level, Anyval* F, Anyval* O,
-                         Anyval* S);
-PACK_EXPORT Anyval* dwts(KivCallContext* ctx, Anyval* data, Anyval* level, Anyval* F);
-PACK_EXPORT Anyval* idwts(KivCallContext* ctx, Anyval* data, Anyval* level, Anyval* F);
-PACK_EXPORT Anyval* dwti(KivCallContext* ctx, Anyval* data, Anyval* level, Anyval* F);
-PACK_EXPORT Anyval* idwti(KivCallContext* ctx, Anyval* data, Anyval* level, Anyval* F);

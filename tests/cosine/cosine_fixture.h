@@ -8,6 +8,7 @@
 
 #include "cosine/local_cosine.h"
 #include "harness/quorf/quorf_test_switch.h"
+#include "host/function_rows.h"
 #include "host/value_helpers.h"
 #include "tests/support/host_expectations.h"
 

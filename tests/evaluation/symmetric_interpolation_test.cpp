@@ -8,6 +8,7 @@
 
 #include "evaluation/wavelet_entries.h"
 #include "filters/current_filter.h"
+#include "host/function_rows.h"
 #include "tests/evaluation/evaluation_fixture.h"
 
 namespace {

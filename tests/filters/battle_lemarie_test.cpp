@@ -8,6 +8,7 @@
 #include "filters/family_functions.h"
 #include "filters/filter_registries.h"
 #include "harness/test_host.h"
+#include "host/function_rows.h"
 #include "tests/support/host_expectations.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "host/function_rows.h"
 #include "tests/transforms/packet_calls_fixture.h"
 #include "tests/transforms/packet_layout.h"
 #include "transforms/packet_table.h"

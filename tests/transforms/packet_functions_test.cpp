@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host/function_rows.h"
 #include "tests/transforms/packet_calls_fixture.h"
 #include "tests/transforms/packet_layout.h"
 #include "transforms/best_basis.h"

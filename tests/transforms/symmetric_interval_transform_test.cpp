@@ -9,6 +9,7 @@
 #include "builtin_filters.h"
 #include "filters/current_filter.h"
 #include "filters/family_functions.h"
+#include "host/function_rows.h"
 #include "step_references.h"
 #include "tests/support/host_expectations.h"
 #include "transforms/filter_steps.h"
