@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -140,20 +139,20 @@ TEST_F(HostBuiltTables, ATableThatDiffersInOneDimensionIsRefusedAtOne) {
         {"8 x 4, a level more than 4 columns admit", [this] { return levels_of(8, 4, 3); },
          invalid},
     };
-    std::vector<AnsweredError> cases;
-    std::deque<std::string> names;
-    auto add = [&](const std::string& name, Anyval* result, const char* message) {
-        cases.push_back({names.emplace_back(name).c_str(), result, message, 1});
-    };
+    // Each variant is checked as soon as it is answered: a table that got
+    // through its check may be read out of bounds by the next call.
     for (const Variant& v : variants) {
         const std::string what = v.what;
-        add("best_basis: " + what, best_basis(ctx(), v.make(), absolute()), v.message);
-        add("evaltbl: " + what, evaltbl(ctx(), v.make(), total()), v.message);
-        add("applytbl: " + what, applytbl(ctx(), v.make(), identity()), v.message);
-        // The basis, which is checked first, is valid for every table.
-        add("extract_basis: " + what, extract_basis(ctx(), v.make(), basis({{0, 0}})), v.message);
+        const std::string names[] = {"best_basis: " + what, "evaltbl: " + what,
+                                     "applytbl: " + what, "extract_basis: " + what};
+        ExpectErrors({
+            {names[0].c_str(), best_basis(ctx(), v.make(), absolute()), v.message, 1},
+            {names[1].c_str(), evaltbl(ctx(), v.make(), total()), v.message, 1},
+            {names[2].c_str(), applytbl(ctx(), v.make(), identity()), v.message, 1},
+            // The basis, which is checked first, is valid for every table.
+            {names[3].c_str(), extract_basis(ctx(), v.make(), basis({{0, 0}})), v.message, 1},
+        });
     }
-    ExpectErrors(cases);
 }
 
 TEST_F(HostBuiltTables, ATableOneLevelShortOfItsBasisIsRefusedAtTheBasis) {
