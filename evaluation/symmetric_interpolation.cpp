@@ -6,7 +6,6 @@
 #include "evaluation/symmetric_extension.h"
 #include "filters/current_filter.h"
 #include "host/entry_frame.h"
-#include "host/function_rows.h"
 #include "host/integer_checks.h"
 #include "host/value_helpers.h"
 #include "transforms/packet_geometry.h"

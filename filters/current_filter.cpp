@@ -4,41 +4,66 @@
 CURRENT_FILTER_FIELDS(CURRENT_FILTER_DEFINE)
 #undef CURRENT_FILTER_DEFINE
 
-CurrentFilter current_filter;
+void install_fields(const FilterFields& fields) {
+#define CURRENT_FILTER_WRITE(type, name) CurrentFilter::name = fields.name;
+    CURRENT_FILTER_FIELDS(CURRENT_FILTER_WRITE)
+#undef CURRENT_FILTER_WRITE
+}
+
+namespace {
+// One filter serves both sides.
+FilterFields orthonormal_fields(Wavelet* w) {
+    return {
+        .wavelet = w,
+        .primal_lowpass = w->primal_lowpass(),
+        .dual_lowpass = w->primal_lowpass(),
+        .primal_highpass = w->primal_highpass(),
+        .dual_highpass = w->primal_highpass(),
+        .primal_lowpass_start = w->primal_lowpass_start(),
+        .dual_lowpass_start = w->primal_lowpass_start(),
+        .primal_highpass_start = w->primal_highpass_start(),
+        .dual_highpass_start = w->primal_highpass_start(),
+        .primal_lowpass_length = w->primal_lowpass_length(),
+        .dual_lowpass_length = w->primal_lowpass_length(),
+        .primal_cascade = w->primal_cascade(),
+        .dual_cascade = w->primal_cascade(),
+        .left_lowpass_boundary_filters = w->left_lowpass_boundary_filters(),
+        .left_highpass_boundary_filters = w->left_highpass_boundary_filters(),
+        .right_lowpass_boundary_filters = w->right_lowpass_boundary_filters(),
+        .right_highpass_boundary_filters = w->right_highpass_boundary_filters(),
+        .left_boundary_cascades = w->left_boundary_cascades(),
+        .right_boundary_cascades = w->right_boundary_cascades(),
+        .primal_highpass_negated = w->primal_highpass_negated(),
+        .dual_highpass_negated = w->primal_highpass_negated(),
+    };
+}
+
+// Only orthonormal filters carry interval boundary filters: the six
+// boundary fields stay null.
+FilterFields biorthogonal_fields(Wavelet* w) {
+    return {
+        .wavelet = w,
+        .primal_lowpass = w->primal_lowpass(),
+        .dual_lowpass = w->dual_lowpass(),
+        .primal_highpass = w->primal_highpass(),
+        .dual_highpass = w->dual_highpass(),
+        .primal_lowpass_start = w->primal_lowpass_start(),
+        .dual_lowpass_start = w->dual_lowpass_start(),
+        .primal_highpass_start = w->primal_highpass_start(),
+        .dual_highpass_start = w->dual_highpass_start(),
+        .primal_lowpass_length = w->primal_lowpass_length(),
+        .dual_lowpass_length = w->dual_lowpass_length(),
+        .primal_cascade = w->primal_cascade(),
+        .dual_cascade = w->dual_cascade(),
+        .primal_highpass_negated = w->primal_highpass_negated(),
+        .dual_highpass_negated = w->dual_highpass_negated(),
+    };
+}
+}  // namespace
 
 void install_filter(Wavelet* w) {
-    const bool orthonormal = w->kind() == WAVELET_ORTHONORMAL;
-    CurrentFilter::wavelet = w;
-    CurrentFilter::primal_lowpass = w->primal_lowpass();
-    CurrentFilter::dual_lowpass = orthonormal ? w->primal_lowpass() : w->dual_lowpass();
-    CurrentFilter::primal_highpass = w->primal_highpass();
-    CurrentFilter::dual_highpass = orthonormal ? w->primal_highpass() : w->dual_highpass();
-    CurrentFilter::primal_lowpass_length = w->primal_lowpass_length();
-    CurrentFilter::dual_lowpass_length =
-        orthonormal ? w->primal_lowpass_length() : w->dual_lowpass_length();
-    CurrentFilter::primal_lowpass_start = w->primal_lowpass_start();
-    CurrentFilter::dual_lowpass_start =
-        orthonormal ? w->primal_lowpass_start() : w->dual_lowpass_start();
-    CurrentFilter::primal_highpass_start = w->primal_highpass_start();
-    CurrentFilter::dual_highpass_start =
-        orthonormal ? w->primal_highpass_start() : w->dual_highpass_start();
-    CurrentFilter::primal_cascade = w->primal_cascade();
-    CurrentFilter::dual_cascade = orthonormal ? w->primal_cascade() : w->dual_cascade();
-    // Only orthonormal filters carry interval boundary filters.
-    CurrentFilter::left_lowpass_boundary_filters =
-        orthonormal ? w->left_lowpass_boundary_filters() : nullptr;
-    CurrentFilter::left_highpass_boundary_filters =
-        orthonormal ? w->left_highpass_boundary_filters() : nullptr;
-    CurrentFilter::right_lowpass_boundary_filters =
-        orthonormal ? w->right_lowpass_boundary_filters() : nullptr;
-    CurrentFilter::right_highpass_boundary_filters =
-        orthonormal ? w->right_highpass_boundary_filters() : nullptr;
-    CurrentFilter::left_boundary_cascades = orthonormal ? w->left_boundary_cascades() : nullptr;
-    CurrentFilter::right_boundary_cascades =
-        orthonormal ? w->right_boundary_cascades() : nullptr;
-    CurrentFilter::primal_highpass_negated = w->primal_highpass_negated();
-    CurrentFilter::dual_highpass_negated =
-        orthonormal ? w->primal_highpass_negated() : w->dual_highpass_negated();
+    install_fields(w->kind() == WAVELET_ORTHONORMAL ? orthonormal_fields(w)
+                                                    : biorthogonal_fields(w));
 }
 
 namespace {

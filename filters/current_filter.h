@@ -8,11 +8,9 @@
 #include "filters/wavelet.h"
 #include "host/host_values.h"
 
-// The 21 fields, listed once so that their declarations, their definitions
-// and any copy of the whole record (a test saving the filter it found) cannot
-// miss one. All are zero or null at load; every installation writes all 21.
-// The fields are static, so both `CurrentFilter::primal_lowpass` and
-// `current_filter.primal_lowpass` name the same process-wide value.
+// The 21 fields, listed once so that their declarations, their definitions,
+// the record an installation writes and any copy of the whole record (a test
+// saving the filter it found) cannot miss one. All are zero or null at load.
 #define CURRENT_FILTER_FIELDS(X)                                      \
     X(Wavelet*, wavelet)                                              \
     X(double*, primal_lowpass)                                        \
@@ -41,7 +39,18 @@ struct CurrentFilter {
     CURRENT_FILTER_FIELDS(CURRENT_FILTER_DECLARE)
 #undef CURRENT_FILTER_DECLARE
 };
-extern CurrentFilter current_filter;
+
+// One value for each field: what an installation writes. A field that an
+// installation leaves unnamed is written as zero or null.
+struct FilterFields {
+#define CURRENT_FILTER_MEMBER(type, name) type name{};
+    CURRENT_FILTER_FIELDS(CURRENT_FILTER_MEMBER)
+#undef CURRENT_FILTER_MEMBER
+};
+
+// Writes every field of the current filter from `fields`: the one way in
+// which a filter becomes current.
+void install_fields(const FilterFields& fields);
 
 // Makes w current: the orthonormal rule for kind 1 (one filter serves both
 // sides), the biorthogonal rule for kind 2.

@@ -1,8 +1,8 @@
 // Boundary filters of the interval construction for the least-asymmetric
 // filters of 4 to 16 taps, 10 significant digits as published. Per edge and
 // kind M = n/2 filters, filter k of M + 2k + 1 taps; the right-edge taps are
-// counted inward from the edge. The 4- and 6-tap Daubechies filters have
-// copies of their own.
+// counted inward from the edge. The 4- and 6-tap least-asymmetric filters are
+// the Daubechies ones, so both families read the same boundary filters.
 #include "filters/filter_bank_data.h"
 
 namespace {
@@ -947,108 +947,6 @@ double* symmlet_16_right_highpass[8] = {symmlet_16_right_highpass_0, symmlet_16_
 const BoundarySets symmlet_boundary_16 = {symmlet_16_left_lowpass, symmlet_16_left_highpass,
     symmlet_16_right_lowpass, symmlet_16_right_highpass};
 
-double daublet_4_left_lowpass_0[3] = {
-    0.6033325119E+00, 0.6908955318E+00, -0.3983129977E+00,
-};
-double daublet_4_left_lowpass_1[5] = {
-    0.3751746045E-01, 0.4573276599E+00, 0.8500881025E+00,
-    0.2238203570E+00, -0.1292227434E+00,
-};
-double* daublet_4_left_lowpass[2] = {daublet_4_left_lowpass_0, daublet_4_left_lowpass_1};
-
-double daublet_4_left_highpass_0[3] = {
-    -0.7965435169E+00, 0.5463927140E+00, -0.2587922483E+00,
-};
-double daublet_4_left_highpass_1[5] = {
-    0.1003722456E-01, 0.1223510431E+00, 0.2274281117E+00,
-    -0.8366029212E+00, 0.4830129218E+00,
-};
-double* daublet_4_left_highpass[2] = {daublet_4_left_highpass_0, daublet_4_left_highpass_1};
-
-double daublet_4_right_lowpass_0[3] = {
-    0.8705087534E+00, 0.4348969980E+00, 0.2303890438E+00,
-};
-double daublet_4_right_lowpass_1[5] = {
-    -0.1942334074E+00, 0.1901514184E+00, 0.3749553316E+00,
-    0.7675566693E+00, 0.4431490496E+00,
-};
-double* daublet_4_right_lowpass[2] = {daublet_4_right_lowpass_0, daublet_4_right_lowpass_1};
-
-double daublet_4_right_highpass_0[3] = {
-    -0.2575129195E+00, 0.8014229620E+00, -0.5398225007E+00,
-};
-double daublet_4_right_highpass_1[5] = {
-    0.3717189665E+00, -0.3639069596E+00, -0.7175799994E+00,
-    0.4010695194E+00, 0.2315575950E+00,
-};
-double* daublet_4_right_highpass[2] = {daublet_4_right_highpass_0, daublet_4_right_highpass_1};
-
-const BoundarySets daublet_boundary_4 = {daublet_4_left_lowpass, daublet_4_left_highpass,
-    daublet_4_right_lowpass, daublet_4_right_highpass};
-
-double daublet_6_left_lowpass_0[4] = {
-    0.3888997639E+00, -0.8820782813E-01, -0.8478413085E+00,
-    0.3494874367E+00,
-};
-double daublet_6_left_lowpass_1[6] = {
-    -0.6211483178E+00, 0.5225273932E+00, -0.2000080031E+00,
-    0.3378673486E+00, -0.3997707705E+00, 0.1648201297E+00,
-};
-double daublet_6_left_lowpass_2[8] = {
-    -0.9587863831E-02, 0.3712255319E-03, 0.3260097101E+00,
-    0.8016481645E+00, 0.4720552620E+00, -0.1400420809E+00,
-    -0.8542510010E-01, 0.3521962365E-01,
-};
-double* daublet_6_left_lowpass[3] = {daublet_6_left_lowpass_0, daublet_6_left_lowpass_1, daublet_6_left_lowpass_2};
-
-double daublet_6_left_highpass_0[4] = {
-    0.5837809695E+00, 0.7936188402E+00, 0.1609551773E+00,
-    -0.5884171124E-01,
-};
-double daublet_6_left_highpass_1[6] = {
-    -0.3493401824E+00, 0.2989205572E+00, -0.3283013439E+00,
-    -0.3322637132E+00, 0.6982497200E+00, -0.2878789995E+00,
-};
-double daublet_6_left_highpass_2[8] = {
-    0.1015059001E-02, -0.3930133175E-04, -0.3451437111E-01,
-    -0.8486981030E-01, 0.1337307023E+00, 0.4604064538E+00,
-    -0.8068932216E+00, 0.3326712589E+00,
-};
-double* daublet_6_left_highpass[3] = {daublet_6_left_highpass_0, daublet_6_left_highpass_1, daublet_6_left_highpass_2};
-
-double daublet_6_right_lowpass_0[4] = {
-    0.9096849943E+00, 0.3823606559E+00, 0.1509872153E+00,
-    0.5896101069E-01,
-};
-double daublet_6_right_lowpass_1[6] = {
-    -0.2904078511E+00, 0.4189992290E+00, 0.4969643721E+00,
-    0.4907578307E+00, 0.4643627674E+00, 0.1914505442E+00,
-};
-double daublet_6_right_lowpass_2[8] = {
-    0.8183541840E-01, -0.1587582156E+00, -0.9124735623E-01,
-    0.6042558204E-03, 0.7702933610E-01, 0.5200601778E+00,
-    0.7642591993E+00, 0.3150938230E+00,
-};
-double* daublet_6_right_lowpass[3] = {daublet_6_right_lowpass_0, daublet_6_right_lowpass_1, daublet_6_right_lowpass_2};
-
-double daublet_6_right_highpass_0[4] = {
-    0.7221948764E-01, -0.4265622188E+00, 0.8042331410E+00,
-    -0.4074776976E+00,
-};
-double daublet_6_right_highpass_1[6] = {
-    -0.1535052307E+00, 0.5223942379E+00, -0.9819800088E-01,
-    -0.7678795743E+00, 0.2985152397E+00, 0.1230738317E+00,
-};
-double daublet_6_right_highpass_2[8] = {
-    0.2294775484E+00, -0.4451794444E+00, -0.2558698912E+00,
-    0.1694414802E-02, 0.7598761510E+00, 0.1391503267E+00,
-    -0.2725472352E+00, -0.1123675716E+00,
-};
-double* daublet_6_right_highpass[3] = {daublet_6_right_highpass_0, daublet_6_right_highpass_1, daublet_6_right_highpass_2};
-
-const BoundarySets daublet_boundary_6 = {daublet_6_left_lowpass, daublet_6_left_highpass,
-    daublet_6_right_lowpass, daublet_6_right_highpass};
-
 }  // namespace
 
 const BoundarySets* symmlet_boundary_sets(int32_t n) {
@@ -1066,8 +964,8 @@ const BoundarySets* symmlet_boundary_sets(int32_t n) {
 
 const BoundarySets* daublet_boundary_sets(int32_t n) {
     switch (n) {
-    case 4: return &daublet_boundary_4;
-    case 6: return &daublet_boundary_6;
+    case 4:
+    case 6: return symmlet_boundary_sets(n);
     default: return nullptr;
     }
 }

@@ -9,17 +9,17 @@
     extern PACK_EXPORT sString string_##name;                                 \
     sString string_##name = {{TAG_STRING}, #name, 0};                         \
     static void init_string_##name() { string_##name.size = sizeof(#name); }  \
-    [[maybe_unused]] static const bool string_##name##_ready = (init_string_##name(), true);
+    static const bool string_##name##_ready = (init_string_##name(), true);
 #define PACK_FIXED(name, kinds) PACK_STRING(name)
 #define PACK_VARIADIC(name, ...) PACK_STRING(name)
 #include "host/function_list.def"
 #undef PACK_FIXED
 #undef PACK_VARIADIC
 
-FunctionRecord theKiv[kFunctionCount > 0 ? kFunctionCount : 1];
+FunctionRecord theKiv[kFunctionCount];
 
 namespace {
-[[maybe_unused]] const sFunctionInfo* descriptor_for(int count) {
+const sFunctionInfo* descriptor_for(int count) {
     switch (count) {
         case 1: return Any_to_Any;
         case 2: return Any_Any_to_Any;
@@ -31,12 +31,12 @@ namespace {
     return nullptr;
 }
 
-[[maybe_unused]] void set_record(int& row, const sFunctionInfo* signature, const sString* name, void* entry) {
+void set_record(int& row, const sFunctionInfo* signature, const sString* name, void* entry) {
     theKiv[row++] = FunctionRecord{signature, 0, 0, {0, 0, 0}, name, 0, entry, 0};
 }
 
 void init_function_table() {
-    [[maybe_unused]] int row = 0;
+    int row = 0;
 #define PACK_RECORD(name, n)                                                 \
     static_assert(n != 6 && n >= 1 && n <= 7, "no descriptor for " #name); \
     set_record(row, descriptor_for(n), &string_##name,                     \
@@ -51,7 +51,7 @@ void init_function_table() {
 #undef PACK_VARIADIC
 }
 
-[[maybe_unused]] const bool function_table_ready = (init_function_table(), true);
+const bool function_table_ready = (init_function_table(), true);
 
 void* g_module_handle = nullptr;
 }  // namespace

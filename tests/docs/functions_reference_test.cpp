@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "host/function_count.h"
 #include "tests/docs/reference_checks.h"
 
 namespace {
@@ -26,7 +27,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(read) << "cannot read " << REFERENCE_PATH;
         ASSERT_TRUE(loaded) << "cannot load " << PACK_LIBRARY_PATH;
-        ASSERT_EQ(pack->size(), 58u);
+        ASSERT_EQ(pack->size(), static_cast<size_t>(kFunctionCount));
     }
     static void report(const std::vector<std::string>& problems) {
         for (const std::string& p : problems) ADD_FAILURE() << p;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "harness/host_heap.h"
@@ -15,7 +16,7 @@ struct Row {
 };
 
 // The whole table in its order.
-const Row kTable[58] = {
+const Row kTable[] = {
     {"daublet", 1},       {"symmlet", 1},     {"coiflet", 1},       {"Bspline", 2},
     {"bl", 1},            {"dwt", -1},        {"idwt", -1},         {"dwts", 3},
     {"idwts", 3},         {"dwti", 3},        {"idwti", 3},         {"wpt", -1},
@@ -32,6 +33,7 @@ const Row kTable[58] = {
     {"dlfather2d", -1},   {"dlmother2d", -1}, {"evaltbl", 2},       {"evalbs", 3},
     {"applytbl", 2},      {"applybs", 3},
 };
+constexpr int kRows = static_cast<int>(std::size(kTable));
 
 // The linker name of an entry: the arity dispatcher or the value-level entry.
 std::string entry_symbol(const Row& row) {
@@ -69,20 +71,17 @@ TEST_F(Registration, LoadsAttachesAndRegistersWithOneIdentifier) {
               static_cast<const char*>(pack->symbol("numFuncs")));
 }
 
-TEST_F(Registration, RecordsFollowTheTableInOrder) {
+TEST_F(Registration, EveryRowOfTheTableIsRegisteredInOrder) {
     ASSERT_TRUE(pack->ok()) << pack->error();
-    int count = *static_cast<const int32_t*>(pack->symbol("numFuncs"));
-    ASSERT_EQ(static_cast<int>(pack->functions().size()), count);
-    if (count == 0) GTEST_SKIP() << "no function registered";
+    ASSERT_EQ(*static_cast<const int32_t*>(pack->symbol("numFuncs")), kRows);
+    ASSERT_EQ(static_cast<int>(pack->functions().size()), kRows);
     const uint32_t* words = static_cast<const uint32_t*>(pack->symbol("theKiv"));
-    int row = 0;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < kRows; ++i) {
         const PackFunction& f = pack->functions()[i];
-        while (row < 58 && f.name != kTable[row].name) ++row;
-        ASSERT_LT(row, 58) << f.name << " is out of order or not in the table";
-        SCOPED_TRACE(f.name);
-        EXPECT_EQ(f.arity, kTable[row].arity);
-        EXPECT_EQ(f.entry, pack->symbol(entry_symbol(kTable[row]).c_str()));
+        SCOPED_TRACE(kTable[i].name);
+        EXPECT_EQ(f.name, kTable[i].name) << "record " << i;
+        EXPECT_EQ(f.arity, kTable[i].arity);
+        EXPECT_EQ(f.entry, pack->symbol(entry_symbol(kTable[i]).c_str()));
         const uint32_t* record = words + 7 * i;
         EXPECT_EQ(record[1], 0u);
         EXPECT_EQ(record[2], 0u);
@@ -93,25 +92,12 @@ TEST_F(Registration, RecordsFollowTheTableInOrder) {
         EXPECT_EQ(name, pack->symbol(("string_" + f.name).c_str()));
         EXPECT_EQ(name->tag, TAG_STRING);
         EXPECT_EQ(name->size, f.name.size() + 1);
-        ++row;
-    }
-}
-
-TEST_F(Registration, EveryRowOfTheTableIsRegisteredInOrder) {
-    ASSERT_TRUE(pack->ok()) << pack->error();
-    ASSERT_EQ(*static_cast<const int32_t*>(pack->symbol("numFuncs")), 58);
-    ASSERT_EQ(pack->functions().size(), 58u);
-    for (int i = 0; i < 58; ++i) {
-        const PackFunction& f = pack->functions()[i];
-        EXPECT_EQ(f.name, kTable[i].name) << "record " << i;
-        EXPECT_EQ(f.arity, kTable[i].arity) << kTable[i].name;
-        EXPECT_EQ(f.entry, pack->symbol(entry_symbol(kTable[i]).c_str())) << kTable[i].name;
     }
 }
 
 TEST_F(Registration, CallsThroughRecordsReachTheFrame) {
     ASSERT_TRUE(pack->ok()) << pack->error();
-    if (pack->functions().empty()) GTEST_SKIP() << "no function registered";
+    ASSERT_FALSE(pack->functions().empty());
     const PackFunction& first = pack->functions().front();
     HostHeap heap;
     HostAllocator allocator{};

@@ -44,21 +44,19 @@ public:
 
     void install() {
         if (!saved_) saved_.emplace();
-        CurrentFilter::wavelet = nullptr;
-        CurrentFilter::primal_lowpass = primal_low_.taps.data();
-        CurrentFilter::dual_lowpass = dual_low_.taps.data();
-        CurrentFilter::primal_highpass = primal_high_.taps.data();
-        CurrentFilter::dual_highpass = dual_high_.taps.data();
-        CurrentFilter::primal_lowpass_start = primal_low_.start;
-        CurrentFilter::dual_lowpass_start = dual_low_.start;
-        CurrentFilter::primal_highpass_start = primal_high_.start;
-        CurrentFilter::dual_highpass_start = dual_high_.start;
-        CurrentFilter::primal_lowpass_length = static_cast<int32_t>(primal_low_.taps.size());
-        CurrentFilter::dual_lowpass_length = static_cast<int32_t>(dual_low_.taps.size());
-        CurrentFilter::left_lowpass_boundary_filters = nullptr;
-        CurrentFilter::left_highpass_boundary_filters = nullptr;
-        CurrentFilter::right_lowpass_boundary_filters = nullptr;
-        CurrentFilter::right_highpass_boundary_filters = nullptr;
+        // No object, no cascade tables, no boundary filters, no negation.
+        install_fields({
+            .primal_lowpass = primal_low_.taps.data(),
+            .dual_lowpass = dual_low_.taps.data(),
+            .primal_highpass = primal_high_.taps.data(),
+            .dual_highpass = dual_high_.taps.data(),
+            .primal_lowpass_start = primal_low_.start,
+            .dual_lowpass_start = dual_low_.start,
+            .primal_highpass_start = primal_high_.start,
+            .dual_highpass_start = dual_high_.start,
+            .primal_lowpass_length = static_cast<int32_t>(primal_low_.taps.size()),
+            .dual_lowpass_length = static_cast<int32_t>(dual_low_.taps.size()),
+        });
     }
 
     const Taps& primal_low() const { return primal_low_; }
