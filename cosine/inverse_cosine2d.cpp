@@ -5,7 +5,6 @@
 #include "cosine/bell.h"
 #include "cosine/cosine_arguments.h"
 #include "cosine/folding.h"
-#include "cosine/inverse_cosine.h"
 #include "cosine/vector_utils.h"
 #include "host/entry_frame.h"
 #include "host/value_helpers.h"
