@@ -1,10 +1,9 @@
 #include "cosine/cosine_packets.h"
 
-#include <climits>
-
 #include "cosine/bell.h"
 #include "cosine/cosine_arguments.h"
 #include "cosine/cosine_packets2d.h"
+#include "cosine/cosine_table.h"
 #include "cosine/dct4.h"
 #include "cosine/folding.h"
 #include "cosine/local_cosine.h"
@@ -12,21 +11,6 @@
 #include "host/value_helpers.h"
 #include "host/work_memory.h"
 #include "transforms/packets.h"
-
-Anyval* new_cosine_table(KivCallContext* context, uint32_t levels, uint32_t rows, uint32_t cols,
-                         aMatrix** only_level) {
-    *only_level = nullptr;
-    Anyval* container = levels < INT_MAX ? packet_table_container(context, levels) : nullptr;
-    if (!container) return fail(context, ERR_OUT_OF_MEMORY, 0);
-    if (container->tag != TAG_ARRAY) {
-        *only_level = new_real_matrix(context, static_cast<int>(rows), static_cast<int>(cols));
-        return *only_level ? *only_level : fail(context, ERR_OUT_OF_MEMORY, 0);
-    }
-    aMatrix* table = static_cast<aMatrix*>(container);
-    if (const char* text = packet_table_init(context, table, rows, cols))
-        return fail(context, text, 0);
-    return table;
-}
 
 const char* cosine_packet_level(KivCallContext* context, const double* signal, int n,
                                 const double* r, const double* q, int b, uint32_t level,

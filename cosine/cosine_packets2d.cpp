@@ -4,7 +4,7 @@
 
 #include "cosine/bell.h"
 #include "cosine/cosine_arguments.h"
-#include "cosine/cosine_packets.h"
+#include "cosine/cosine_table.h"
 #include "cosine/dct4.h"
 #include "cosine/folding.h"
 #include "cosine/vector_utils.h"

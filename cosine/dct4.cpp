@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "cosine/host_fft.h"
 #include "host/error_texts.h"
+#include "host/host_fft.h"
 #include "host/work_memory.h"
 
 namespace {

@@ -8,43 +8,9 @@
 #include "cosine/local_cosine.h"
 #include "cosine/vector_utils.h"
 #include "host/entry_frame.h"
-#include "host/integer_checks.h"
 #include "host/value_helpers.h"
 #include "host/work_memory.h"
 #include "transforms/packets.h"
-
-Anyval* check_inverse_arguments(KivCallContext* context, const aMatrix* coefficients,
-                                const aComplex* level, const aMatrix* basis) {
-    if (Anyval* failure = check_real_data_and_level(context, coefficients, level)) return failure;
-    if (!is_real_array(basis)) return fail(context, "must be real array", 3);
-    return nullptr;
-}
-
-Anyval* check_inverse_basis(KivCallContext* context, const aMatrix* coefficients,
-                            const aComplex* level, const aMatrix* basis, bool matrix,
-                            uint32_t* levels, aMatrix** result) {
-    const ColumnPointers columns = column_pointers(basis);
-    if (!columns) return fail(context, ERR_OUT_OF_MEMORY, 0);
-    if (const char* text = validate_basis_entries(columns.get(), basis->rows, basis->cols))
-        return fail(context, text, 2);
-    // A basis without rows covers nothing.
-    if (basis->rows < 1) return fail(context, ERR_INVALID_PACKET_BASIS, 2);
-    if (const char* text = check_unsigned_integer(level->re)) return fail(context, text, 2);
-    *levels = static_cast<uint32_t>(level->re);
-    const uint32_t rows = static_cast<uint32_t>(coefficients->rows);
-    const uint32_t cols = matrix ? static_cast<uint32_t>(coefficients->cols) : 1;
-    if (!divisible_by_pow2(rows, cols, *levels)) return fail(context, ERR_INVALID_LEVEL, 2);
-    const ErrorCode too_deep = matrix ? ERR_INVALID_LEVEL_IN_BASIS : ERR_INVALID_LEVEL;
-    const uint32_t depth = max_basis_level(columns.get(), basis->rows);
-    if (!divisible_by_pow2(rows, cols, depth)) return fail(context, too_deep, 3);
-    // Blocks below the bell's level are shorter than its two edge zones.
-    if (depth > *levels) return fail(context, too_deep, 3);
-    *result = new_real_matrix(context, rows, cols, true);
-    if (!*result) return fail(context, ERR_OUT_OF_MEMORY, 0);
-    if (const char* text = check_packet_basis(context, columns.get(), basis->rows, basis->cols))
-        return fail(context, matrix ? error_message(ERR_INVALID_PACKET_BASIS) : text, 2);
-    return nullptr;
-}
 
 Anyval* icpt_core(KivCallContext* context, aMatrix* coefficients, aComplex* level,
                   aMatrix* basis, double_to_double_func* bell_function) {

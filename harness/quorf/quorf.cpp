@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cosine/host_fft.h"
 #include "harness/quorf/dft_engine.h"
 #include "harness/quorf/quorf_test_switch.h"
+#include "host/host_fft.h"
 #include "host/work_memory.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "cosine/host_fft.h"
 #include "harness/quorf/quorf_test_switch.h"
 #include "harness/test_host.h"
+#include "host/host_fft.h"
 
 namespace {
 
