@@ -76,7 +76,8 @@ Evaluated evaluate_call(const Expression& e, const PackLoader& pack, TestHost& h
     if (!result)
         return problem(function->arity < 0
                            ? e.text + ": the worksheet passes at most 12 arguments"
-                           : e.text + " takes " + std::to_string(function->arity) + " arguments");
+                           : e.text + " takes " + std::to_string(function->arity) +
+                                 (function->arity == 1 ? " argument" : " arguments"));
     for (const UserFunctionArgument& f : user_functions)
         if (f.log->failures)
             notes.push_back(f.lambda->text() + ": " + f.log->first_failure + " (" +
@@ -202,4 +203,23 @@ std::string format_json(const Anyval* value) {
                                 ", ", ", ", "]", true);
         default: return "\"<function>\"";
     }
+}
+
+std::string Refusal::text() const {
+    return kind == Kind::parse ? ParseError{message, column}.text() : message;
+}
+
+// "error (" where a pack's error value has "error: ".
+std::string format_refusal_text(const Refusal& refusal) {
+    const char* kind = refusal.kind == Refusal::Kind::parse ? "parse" : "worksheet";
+    return std::string("error (") + kind + "): " + refusal.text();
+}
+
+// Keys that no host value's object has (an error value's are "error" and
+// "position").
+std::string format_refusal_json(const Refusal& refusal) {
+    if (refusal.kind == Refusal::Kind::parse)
+        return "{\"parse_error\": " + json_string(refusal.message.c_str()) +
+               ", \"column\": " + std::to_string(refusal.column) + "}";
+    return "{\"worksheet_error\": " + json_string(refusal.message.c_str()) + "}";
 }

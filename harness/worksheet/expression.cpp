@@ -8,9 +8,9 @@ class Parser {
 public:
     explicit Parser(const std::string& s) : s_(s) {}
 
-    bool parse(Expression* out, std::string* error) {
+    bool parse(Expression* out, ParseError* error) {
         bool ok = expression(out) && (skip(), pos_ == s_.size() || fail("unexpected text"));
-        if (!ok) *error = error_ + " at column " + std::to_string(error_pos_ + 1);
+        if (!ok) *error = ParseError{error_, error_pos_ + 1};
         return ok;
     }
 
@@ -163,6 +163,6 @@ private:
 };
 }  // namespace
 
-bool parse_expression(const std::string& source, Expression* out, std::string* error) {
+bool parse_expression(const std::string& source, Expression* out, ParseError* error) {
     return Parser(source).parse(out, error);
 }

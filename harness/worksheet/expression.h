@@ -18,5 +18,12 @@ struct Expression {
     std::shared_ptr<const Lambda> lambda;           // user function x -> ...
 };
 
+// Why an expression does not parse, and the 1-based column where it stops.
+struct ParseError {
+    std::string message;
+    size_t column = 0;
+    std::string text() const { return message + " at column " + std::to_string(column); }
+};
+
 // Parses one expression; on failure answers false and says why in *error.
-bool parse_expression(const std::string& source, Expression* out, std::string* error);
+bool parse_expression(const std::string& source, Expression* out, ParseError* error);

@@ -2,11 +2,14 @@
 //
 //   worksheet [--json] [--library PATH] [--pgm FILE] [EXPRESSION ...]
 //
-// With no expressions it reads one per line from standard input. With --pgm
-// each array result is also written as a grey-level image (values rounded and
-// clamped to 0..255, row r of the array as row r of the image), so that a
-// picture such as basis_display2d's can be looked at: the first to FILE, the
-// next ones to FILE numbered before its extension (out.pgm, out-2.pgm, ...).
+// With no expressions it reads one per line from standard input, blank lines
+// skipped. Every expression prints one line, in order: its result, or the
+// worksheet's refusal when it does not parse or cannot be handed to the pack,
+// so that a batch lines up with its input. With --pgm each array result is
+// also written as a grey-level image (values rounded and clamped to 0..255,
+// row r of the array as row r of the image), so that a picture such as
+// basis_display2d's can be looked at: the first to FILE, the next ones to FILE
+// numbered before its extension (out.pgm, out-2.pgm, ...).
 //
 // Options are the words below that begin with "--" (and -h); any other
 // argument, -1.5 or a mistyped -x alike, is an expression. No expression
@@ -53,6 +56,15 @@ const char usage[] =
     "                  first to FILE, the next ones numbered before its extension\n"
     "                  (--pgm out.pgm: out.pgm, out-2.pgm, out-3.pgm, ...)\n"
     "  -h, --help      print this and exit\n"
+    "Each expression prints one line, in order (blank input lines are skipped):\n"
+    "its result, or the worksheet's own answer when it does not parse or cannot\n"
+    "be handed to the pack, also told on standard error:\n"
+    "  error (parse): WHY at column N  --json: {\"parse_error\": \"WHY\", \"column\": N}\n"
+    "  error (worksheet): WHY          --json: {\"worksheet_error\": \"WHY\"}\n"
+    "Exit status: 0 when every expression printed a result (an error value of\n"
+    "the pack is one); 1 when one did not, or a picture could not be written;\n"
+    "2, before any expression is evaluated, for an unknown option, an option\n"
+    "without its value or a pack that cannot be loaded.\n"
     "Expressions and lambdas (x -> -x^2): README.md, \"The worksheet\" and\n"
     "\"Worksheet user functions\"; the functions: docs/functions.md.\n";
 
@@ -62,21 +74,24 @@ int usage_error(const std::string& why) {
     return 2;
 }
 
+// The refusal takes the result's line; standard error tells it too, for
+// whoever watches a terminal while the results go to a file. Answers 1, a
+// failure, as run does.
+int refuse(const Refusal& refusal, bool json) {
+    std::cout << (json ? format_refusal_json(refusal) : format_refusal_text(refusal)) << std::endl;
+    std::cerr << "worksheet: " << refusal.text() << "\n";
+    return 1;
+}
+
 // *pictures counts the array results written with --pgm so far.
 int run(const std::string& line, const PackLoader& pack, bool json, const std::string& pgm,
         int* pictures) {
     TestHost host;
     Expression e;
-    std::string why;
-    if (!parse_expression(line, &e, &why)) {
-        std::cerr << "worksheet: " << why << "\n";
-        return 1;
-    }
+    ParseError error;
+    if (!parse_expression(line, &e, &error)) return refuse(Refusal::parse(error), json);
     Evaluated result = evaluate(e, pack, host);
-    if (!result.value) {
-        std::cerr << "worksheet: " << result.problem << "\n";
-        return 1;
-    }
+    if (!result.value) return refuse(Refusal::worksheet(result.problem), json);
     std::cout << (json ? format_json(result.value) : format_text(result.value)) << std::endl;
     for (const std::string& note : result.notes) std::cerr << "worksheet: " << note << "\n";
     if (!pgm.empty() && result.value->tag == TAG_ARRAY) {

@@ -10,7 +10,7 @@
 namespace {
 constexpr int kMostArguments = 12;
 // Printed after every expression, so that each result is known by what
-// precedes it, however many lines it has (none, for one that does not parse).
+// precedes it, however many lines it and its notes have.
 const char kSeparator[] = "\"-- end of example --\"";
 
 std::string where(const Entry& e) { return "`" + e.name + "` (line " + std::to_string(e.line) + ")"; }

@@ -71,7 +71,7 @@ TEST(ReferenceChecks, EachSlipIsTold) {
         {"an expression that does not parse", "> daublet(2)", "> daublet(2", kExamples,
          {"`daublet`, line 8: daublet(2\n"
           "  expected: [0.7071067811865475; 0.7071067811865475]\n"
-          "  printed:  (nothing)\n"
+          "  printed:  error (parse): ',' or ')' expected at column 10\n"
           "  notes:    worksheet: ',' or ')' expected at column 10"}},
         {"a missing entry", "### `dwt`", "### Transforms", kMissing, {"`dwt` is registered but has no entry"}},
         {"an entry twice", "### `dwt`", "### `daublet`", kMissing,

@@ -1,5 +1,5 @@
-// The worksheet's command line: its usage, mistaken options, and arguments
-// that only look like options.
+// The worksheet's command line: its usage, mistaken options, arguments that
+// only look like options, and its exit status.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,7 +25,11 @@ TEST(WorksheetCommandLine, HelpPrintsTheUsageAndExitsWithoutLoadingThePack) {
     for (const std::string& line : help.out) text += line + "\n";
     for (const char* named : {"--json", "--library PATH", "--pgm FILE", "-h, --help",
                               "standard input", "README.md", "docs/functions.md",
-                              "out.pgm, out-2.pgm, out-3.pgm"})
+                              "out.pgm, out-2.pgm, out-3.pgm", "blank input lines are skipped",
+                              "error (parse): WHY at column N",
+                              "{\"parse_error\": \"WHY\", \"column\": N}",
+                              "error (worksheet): WHY", "{\"worksheet_error\": \"WHY\"}",
+                              "Exit status: 0", "; 1 when", "2, before any expression"})
         EXPECT_NE(text.find(named), std::string::npos) << named;
 
     // -h is the same, whatever else is on the line, and needs no pack.
@@ -67,8 +71,57 @@ TEST(WorksheetCommandLine, ArgumentsThatReadAsExpressionsStayExpressions) {
     // A single dash and a letter is an expression, and answers as one.
     const WorksheetRun name = run_worksheet_words({"-x", "2"});
     EXPECT_EQ(name.status, 1);
-    EXPECT_EQ(name.out, std::vector<std::string>{"2"});
+    EXPECT_EQ(name.out,
+              (std::vector<std::string>{"error (parse): number expected at column 1", "2"}));
     EXPECT_EQ(name.err, std::vector<std::string>{"worksheet: number expected at column 1"});
+}
+
+// 0 when every expression printed a result, 1 when one was refused or a
+// picture could not be written (the others are still evaluated), 2 when
+// nothing could be evaluated.
+TEST(WorksheetCommandLine, TheExitStatusSaysWhetherEveryExpressionGaveAResult) {
+    struct Case {
+        std::vector<std::string> words;
+        int status;
+        std::vector<std::string> out;
+        std::vector<std::string> err;
+    };
+    const Case cases[] = {
+        // An error value of the pack is a result, and so is a value made with
+        // a user function that failed; its note goes to standard error.
+        {{"dwt([1; 2; 3], 1, daublet(2))", "2"}, 0, {"error: invalid level (position 2)", "2"}, {}},
+        {{"evalbs([1; 2; 3; 4], [0, 0], v -> v*1i < 0)"},
+         0,
+         {"error: wavelet function must return real scalar or real array (position 3)"},
+         {"worksheet: v -> v*1i < 0: < of complex values (1 of its calls in evalbs answered an "
+          "error value)"}},
+        {{"--json", "daublet(2", "daublet(2)"},
+         1,
+         {R"({"parse_error": "',' or ')' expected", "column": 10})",
+          "[[0.7071067811865475], [0.7071067811865475]]"},
+         {"worksheet: ',' or ')' expected at column 10"}},
+        {{"--pgm", "/nonexistent/dir/out.pgm", "[1]", "[2]"},
+         1,
+         {"[1]", "[2]"},
+         {"worksheet: cannot write /nonexistent/dir/out.pgm",
+          "worksheet: cannot write /nonexistent/dir/out-2.pgm"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words[0]);
+        const WorksheetRun run = run_worksheet_words(c.words);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+    }
+
+    // A pack that cannot be loaded: nothing is evaluated, whatever follows.
+    const WorksheetRun unloaded =
+        run_worksheet_words({"--library", "/nonexistent/libwavelets.so", "daublet(2)"});
+    EXPECT_EQ(unloaded.status, 2);
+    EXPECT_TRUE(unloaded.out.empty());
+    ASSERT_EQ(unloaded.err.size(), 1u);
+    EXPECT_EQ(unloaded.err[0].rfind("worksheet: cannot load /nonexistent/libwavelets.so: ", 0), 0u)
+        << unloaded.err[0];
 }
 
 // The whole file, or "missing" when there is none.

@@ -147,13 +147,17 @@ TEST(WorksheetLambda, TheBodyEndsWhereItsGrammarEnds) {
     EXPECT_EQ(lambda->text(), "x -> x + 1");
 
     Expression e;
-    ASSERT_TRUE(parse_expression("best_basis(t(1), x -> -x^2, [1; 2])", &e, &error)) << error;
+    ParseError parse_error;
+    ASSERT_TRUE(parse_expression("best_basis(t(1), x -> -x^2, [1; 2])", &e, &parse_error))
+        << parse_error.text();
     ASSERT_EQ(e.arguments.size(), 3u);
     EXPECT_EQ(e.arguments[1].type, Expression::Type::lambda);
     EXPECT_EQ(e.arguments[1].lambda->text(), "x -> -x^2");
     EXPECT_EQ(e.arguments[2].type, Expression::Type::matrix);
-    EXPECT_FALSE(parse_expression("evalbs([1], [0, 0], v -> v + w)", &e, &error));
-    EXPECT_EQ(error, "unknown name 'w' at column 30");
+    EXPECT_FALSE(parse_expression("evalbs([1], [0, 0], v -> v + w)", &e, &parse_error));
+    EXPECT_EQ(parse_error.message, "unknown name 'w'");
+    EXPECT_EQ(parse_error.column, 30u);
+    EXPECT_EQ(parse_error.text(), "unknown name 'w' at column 30");
 }
 
 TEST(WorksheetLambda, HostFunctionValuesAnswerHostValues) {
@@ -198,7 +202,7 @@ TEST(WorksheetLambda, UserFunctionsFromTheCommandLine) {
         "best_basis(" + table + ", x -> sqrt(x))",
         "best_basis(" + table + ", x -> y)",
     }, "", true);
-    ASSERT_EQ(lines.size(), 10u);
+    ASSERT_EQ(lines.size(), 11u);
     EXPECT_EQ(lines[0], "[2, 0; 2, 1; 2, 2; 2, 3]");
     EXPECT_EQ(lines[1], "error: invalid packet table (position 1)");
     EXPECT_EQ(lines[2], "[0, 0, 30; 1, 0, 28.999999999999993; 1, 1, 0.9999999999999998]");
@@ -209,7 +213,8 @@ TEST(WorksheetLambda, UserFunctionsFromTheCommandLine) {
                         "answered an error value)");
     EXPECT_EQ(lines[7], "error: wavelet function must return real array (position 2)");
     EXPECT_EQ(lines[8], "error: floating point error (position 0)");
-    EXPECT_EQ(lines[9], "worksheet: unknown name 'y' at column 65");
+    EXPECT_EQ(lines[9], "error (parse): unknown name 'y' at column 65");
+    EXPECT_EQ(lines[10], "worksheet: unknown name 'y' at column 65");
 }
 
 }  // namespace

@@ -38,12 +38,15 @@ TEST(WorksheetNestedMark, LiteralsWhoseNumbersReadAsNestedAreRefused) {
             std::vector<std::string> words = {c.expression};
             if (*json) words.insert(words.begin(), json);
             const WorksheetRun run = run_worksheet_words(words);
+            const std::string why = std::string("matrix element ") + c.element +
+                                    " is a NaN whose high word is all ones, which reads as a "
+                                    "nested array, not a number";
             EXPECT_EQ(run.status, 1) << c.expression << " " << json;
-            EXPECT_TRUE(run.out.empty()) << c.expression << " " << json;
-            EXPECT_EQ(run.err, std::vector<std::string>{
-                                   std::string("worksheet: matrix element ") + c.element +
-                                   " is a NaN whose high word is all ones, which reads as a "
-                                   "nested array, not a number"})
+            EXPECT_EQ(run.out, std::vector<std::string>{
+                                   *json ? "{\"worksheet_error\": \"" + why + "\"}"
+                                         : "error (worksheet): " + why})
+                << c.expression << " " << json;
+            EXPECT_EQ(run.err, std::vector<std::string>{"worksheet: " + why})
                 << c.expression << " " << json;
         }
     }

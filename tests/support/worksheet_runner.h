@@ -33,6 +33,17 @@ inline std::string output_of(const std::string& command, int* status = nullptr) 
     return text;
 }
 
+// A new file, named from the mkstemp template, holding the lines; its name,
+// or "" when it cannot be made.
+inline std::string file_of(const std::vector<std::string>& lines, std::string name_template) {
+    const int fd = mkstemp(name_template.data());
+    if (fd < 0) return "";
+    close(fd);
+    std::ofstream file(name_template);
+    for (const std::string& line : lines) file << line << "\n";
+    return name_template;
+}
+
 inline std::string command_of(const std::vector<std::string>& words, const std::string& options) {
     std::string command = std::string(PACK_RUNNER) + " " + WORKSHEET_PATH + " " + options;
     for (const std::string& w : words) command += " '" + w + "'";
@@ -53,16 +64,10 @@ inline std::vector<std::string> run_worksheet(const std::vector<std::string>& ex
 // standard output with its standard error interleaved, line by line.
 inline std::vector<std::string> run_worksheet_input(const std::vector<std::string>& lines) {
     using namespace worksheet_runner_detail;
-    char in_path[] = "/tmp/worksheet-stdin-XXXXXX";
-    const int fd = mkstemp(in_path);
-    if (fd < 0) return {};
-    close(fd);
-    {
-        std::ofstream in(in_path);
-        for (const std::string& line : lines) in << line << "\n";
-    }
+    const std::string in_path = file_of(lines, "/tmp/worksheet-stdin-XXXXXX");
+    if (in_path.empty()) return {};
     std::vector<std::string> out = lines_of(output_of(command_of({}, "") + " <" + in_path + " 2>&1"));
-    std::remove(in_path);
+    std::remove(in_path.c_str());
     return out;
 }
 
@@ -74,16 +79,31 @@ struct WorksheetRun {
     std::vector<std::string> err;
 };
 
-inline WorksheetRun run_worksheet_words(const std::vector<std::string>& words) {
-    using namespace worksheet_runner_detail;
-    char err_path[] = "/tmp/worksheet-stderr-XXXXXX";
-    const int fd = mkstemp(err_path);
-    if (fd < 0) return {};
-    close(fd);
+namespace worksheet_runner_detail {
+// The run of the command, whose standard error goes to a file of its own.
+inline WorksheetRun run_apart(const std::string& command) {
+    const std::string err_path = file_of({}, "/tmp/worksheet-stderr-XXXXXX");
+    if (err_path.empty()) return {};
     WorksheetRun run;
-    run.out = lines_of(output_of(command_of(words, "") + " 2>" + err_path, &run.status));
+    run.out = lines_of(output_of(command + " 2>" + err_path, &run.status));
     std::ifstream err(err_path);
     run.err = lines_of(std::string(std::istreambuf_iterator<char>(err), {}));
-    std::remove(err_path);
+    std::remove(err_path.c_str());
+    return run;
+}
+}  // namespace worksheet_runner_detail
+
+inline WorksheetRun run_worksheet_words(const std::vector<std::string>& words) {
+    return worksheet_runner_detail::run_apart(worksheet_runner_detail::command_of(words, ""));
+}
+
+// The same, with these lines on standard input and these command-line words.
+inline WorksheetRun run_worksheet_lines(const std::vector<std::string>& lines,
+                                        const std::vector<std::string>& words = {}) {
+    using namespace worksheet_runner_detail;
+    const std::string in_path = file_of(lines, "/tmp/worksheet-stdin-XXXXXX");
+    if (in_path.empty()) return {};
+    WorksheetRun run = run_apart(command_of(words, "") + " <" + in_path);
+    std::remove(in_path.c_str());
     return run;
 }
