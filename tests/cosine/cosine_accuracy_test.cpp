@@ -161,6 +161,12 @@ std::vector<double> random_signal(int n, unsigned seed) {
 
 class CosineAccuracy : public CosineTest {
 protected:
+    // The measured error goes to the test report, to set bounds from.
+    static void record(std::string what, int size, double error) {
+        what.append(" ").append(std::to_string(size));
+        RecordProperty(what, std::to_string(error));
+    }
+
     // The built-in bell's formula as a user function, for lct.
     aLambda* builtin_bell() {
         return host.function([this](Anyval* x) -> Anyval* {
@@ -178,7 +184,7 @@ TEST_F(CosineAccuracy, Dct4OfLongBlocksIsWithinAFewUlpsOfTheDirectSum) {
         const Exact want = exact_dct4(exact(x));
         ASSERT_EQ(dct4(ctx, x.data(), n), nullptr);
         const double error = ulps(x, want);
-        RecordProperty("dct4_" + std::to_string(n) + "_ulps", std::to_string(error));
+        record("dct4", n, error);
         EXPECT_LE(error, 6.0) << n << " samples";
     }
 }
@@ -199,8 +205,7 @@ TEST_F(CosineAccuracy, VectorTablesOfLongBlocksAreWithinAFewUlps) {
         ASSERT_ARRAY(table, L + 1, 1);
         for (int l = 0; l <= L; ++l) {
             const double error = ulps(column_of(level_rows(table, l)), exact_cpt_level(ex, l, L));
-            RecordProperty(std::string(c.name) + "_level" + std::to_string(l) + "_ulps",
-                           std::to_string(error));
+            record(c.name, l, error);
             EXPECT_LE(error, 8.0) << c.name << " level " << l;
         }
     }
@@ -216,7 +221,7 @@ TEST_F(CosineAccuracy, MatrixTablesOfLongBlocksAreWithinAFewUlps) {
     ASSERT_ARRAY(table, L + 1, 1);
     for (int l = 0; l <= L; ++l) {
         const double error = ulps(level_rows(table, l), exact_cpt_level2d(exact(x), l, L));
-        RecordProperty("cpt2d_level" + std::to_string(l) + "_ulps", std::to_string(error));
+        record("cpt2d level", l, error);
         EXPECT_LE(error, 16.0) << "level " << l;
     }
 }
