@@ -8,12 +8,13 @@
 #include "cosine/dct4.h"
 
 #include <algorithm>
-#include <random>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "tests/cosine/cosine_fixture.h"
+#include "tests/cosine/cosine_reference.h"
 
 namespace {
 
@@ -50,8 +51,7 @@ struct ExactBell {
 ExactBell exact_bell(int b) {
     ExactBell bell;
     for (int t = 0; t < b; ++t) {
-        const double x = 0.5 + (t + 0.5) / (2.0 * b);
-        const double r = std::sin(3.141592653589793 / 4 * (1 - std::cos(3.141592653589793 * x)));
+        const double r = reference::builtin_bell(0.5 + (t + 0.5) / (2.0 * b));
         bell.r.push_back(r);
         bell.q.push_back(std::sqrt(1 - r * r));
     }
@@ -170,8 +170,7 @@ protected:
     // The built-in bell's formula as a user function, for lct.
     aLambda* builtin_bell() {
         return host.function([this](Anyval* x) -> Anyval* {
-            const double p = static_cast<aComplex*>(x)->re;
-            return host.scalar(std::sin(3.141592653589793 / 4 * (1 - std::cos(3.141592653589793 * p))));
+            return host.scalar(reference::builtin_bell(static_cast<aComplex*>(x)->re));
         });
     }
 };
@@ -205,7 +204,7 @@ TEST_F(CosineAccuracy, VectorTablesOfLongBlocksAreWithinAFewUlps) {
         ASSERT_ARRAY(table, L + 1, 1);
         for (int l = 0; l <= L; ++l) {
             const double error = ulps(column_of(level_rows(table, l)), exact_cpt_level(ex, l, L));
-            record(c.name, l, error);
+            record(std::string(c.name) + " level", l, error);
             EXPECT_LE(error, 8.0) << c.name << " level " << l;
         }
     }

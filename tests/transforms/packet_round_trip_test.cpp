@@ -148,8 +148,8 @@ const Wavelet* bspline53() { return bspline_registry[5]; }
 TEST_F(PacketRoundTripTest, Periodic) {
     every_depth({"wpt d4", wpt, iwpt, d4(), reconstruction_tolerance(d4(), 5), true},
                 {{32, 1, 5}, {16, 8, 3}, {2, 4, 1}});
-    every_depth({"wpt bspline 5/3", wpt, iwpt, bspline53(), reconstruction_tolerance(bspline53(), 4),
-                 false},
+    every_depth({"wpt bspline 5/3", wpt, iwpt, bspline53(),
+                 reconstruction_tolerance(bspline53(), 4), false},
                 {{16, 1, 4}, {8, 8, 3}});
 }
 
