@@ -97,8 +97,11 @@ std::vector<double> symmetric_period(const std::vector<double>& x, bool high, bo
         const int right = odd_signal ? n - 2 : n - 1;
         mirror(right, odd_filter ? 1 : 0, 1.0);
     } else if (odd_filter) {
+        // Half-sample left end; half-sample right end for an odd signal.
         mirror(odd_signal ? n - 1 : n - 2, 0, 1.0);
     } else {
+        // Antisymmetric about both ends, about an inserted zero on the right
+        // for an odd signal.
         if (odd_signal) p.push_back(0.0);
         mirror(n - 1, 0, -1.0);
     }
