@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "harness/test_host.h"
 #include "host/value_helpers.h"
 #include "tests/host/pack_allocations.h"
+#include "tests/support/host_expectations.h"
 #include "tests/support/valid_calls.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -385,15 +387,66 @@ std::vector<Generator> generators() {
     };
 }
 
-bool is_host_value(const Anyval* v) {
-    if (!v) return false;
+// Every text an answer of the pack may carry: the error-text table, the
+// entry frame's and the argument checks' own texts, and the three traps the
+// frame turns into errors. Any other structured exception is a fault.
+const std::set<std::string>& pack_error_texts() {
+    static const std::set<std::string> texts = {
+        "interrupted", "must be integer", "must be even integer", "must be positive integer",
+        "filter unimplemented", "out of memory", "invalid level", "invalid subband dimensions",
+        "filter too long", "too many columns", "filter not user defined", "invalid packet index",
+        "not a symmetric wavelet", "interval wavelets unimplemented", "invalid packet basis",
+        "invalid level in packet basis", "must be 1 dimensional packet basis",
+        "must be 2 dimensional packet basis", "invalid packet table", "invalid dimension",
+        "internal fft error", "must be matrix", "unknown error",
+        "illegal context", "must be array", "must be vector", "non-scalar value", "must be string",
+        "must be function", "KivMustBeScalarOrArray", "Wrong number of Arguments",
+        "must be real", "must be real vector", "must be real array",
+        "invalid filter wavelet string", "invalid 2d wavelet string",
+        "wavelet function must return real scalar or real array",
+        "wavelet function must return real array",
+        "wavelet function input and output array size mismatch",
+        "too many levels to be displayed",
+        "singularity", "overflow", "floating point error",
+    };
+    return texts;
+}
+
+// The answer is a host value of a kind the pack answers: an error value with
+// one of the pack's texts at a position of the call (0 for none), a real
+// scalar, or a real array.
+::testing::AssertionResult IsAnswer(const Anyval* v, size_t arguments) {
+    if (!v) return ::testing::AssertionFailure() << "null answer";
     switch (v->tag) {
-        case TAG_ERROR:
+        case TAG_ERROR: {
+            const std::string text = error_text(v);
+            const int position = error_position(v);
+            if (!pack_error_texts().count(text))
+                return ::testing::AssertionFailure() << "unknown text \"" << text << "\"";
+            if (position < 0 || static_cast<size_t>(position) > arguments)
+                return ::testing::AssertionFailure()
+                       << "\"" << text << "\" at " << position << " of " << arguments
+                       << " arguments";
+            return ::testing::AssertionSuccess();
+        }
         case TAG_SCALAR:
-        case TAG_STRING:
-        case TAG_ARRAY: return true;
+            if (static_cast<const aComplex*>(v)->im != 0.0)
+                return ::testing::AssertionFailure() << "complex scalar";
+            return ::testing::AssertionSuccess();
+        case TAG_ARRAY: {
+            const aMatrix* m = static_cast<const aMatrix*>(v);
+            if (m->rows < 0 || m->cols < 0 || (m->cols > 1 && m->ld < m->rows))
+                return ::testing::AssertionFailure()
+                       << m->rows << " x " << m->cols << " array, stride " << m->ld;
+            if (m->im)
+                for (int c = 0; c < m->cols; ++c)
+                    for (int r = 0; r < m->rows; ++r)
+                        if (m->im[c * m->ld + r] != 0.0)
+                            return ::testing::AssertionFailure() << "complex array";
+            return ::testing::AssertionSuccess();
+        }
     }
-    return false;
+    return ::testing::AssertionFailure() << "tag " << v->tag;
 }
 
 // Every element of the array that reads as nested was stored as one: the
@@ -486,8 +539,9 @@ TEST(BadInput, MutatedValidCallsAnswerAndLeaveNothingBehind) {
         SCOPED_TRACE(what);
 
         const Anyval* result = pack.call(host.context(), *pack.find(c.name), values);
-        EXPECT_TRUE(is_host_value(result));
-        if (!is_host_value(result)) return what;
+        const ::testing::AssertionResult answered = IsAnswer(result, values.size());
+        EXPECT_TRUE(answered);
+        if (!answered) return what;
         EXPECT_TRUE(NestedElementsAreStored(result));
         EXPECT_EQ(host.cells_taken, host.cells_freed) << "root cells left behind";
         if (count) tally.count(result);
@@ -561,7 +615,8 @@ std::vector<Anyval*> awkward_values(TestHost& host) {
 
 }  // namespace
 
-// Any values, any count: every call answers a value or an error value.
+// Any values, any count: every call answers a well-formed value or error, and
+// a dispatcher refuses a call without arguments.
 TEST(BadInput, EveryFunctionAnswersAValue) {
     PackLoader pack(PACK_LIBRARY_PATH);
     ASSERT_TRUE(pack.ok()) << pack.error();
@@ -581,7 +636,12 @@ TEST(BadInput, EveryFunctionAnswersAValue) {
                 std::vector<Anyval*> values;
                 for (int i = 0; i < count; ++i) values.push_back(pool[random() % pool.size()]);
                 Anyval* result = pack.call(host.context(), f, values);
-                ASSERT_TRUE(is_host_value(result)) << count << " arguments, trial " << trial;
+                ASSERT_TRUE(IsAnswer(result, values.size()))
+                    << count << " arguments, trial " << trial;
+                if (f.arity < 0 && count == 0) {
+                    ASSERT_TRUE(IsError(result, "Wrong number of Arguments", 0))
+                        << "trial " << trial;
+                }
             }
         }
     }

@@ -1,5 +1,6 @@
-// Round trips through random packet bases of every admissible depth, and the
-// agreement of the basis form with the level form's table.
+// Round trips through random packet bases of every admissible depth, the
+// agreement of the basis form with the level form's table, and, for an
+// orthonormal filter, the energy the coefficients keep.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,7 +63,15 @@ struct Treatment {
     Inverse inverse;
     const Wavelet* filter;
     double tolerance;
+    bool orthonormal;
 };
+
+double energy(const Rows& m) {
+    double sum = 0.0;
+    for (const auto& row : m)
+        for (double v : row) sum += v * v;
+    return sum;
+}
 
 struct Shape {
     int rows;
@@ -75,7 +84,9 @@ protected:
     KivCallContext* ctx() { return host.context(); }
 
     // Each chosen packet of the basis form equals that packet in the level
-    // form's table; the inverse restores the data.
+    // form's table: the basis form is defined as those packets at their
+    // places, so the table is its oracle. An orthonormal basis keeps the
+    // data's energy; the inverse restores the data.
     void check(const Treatment& t, const Shape& s, const Rows& basis) {
         const bool matrix = s.cols > 1;
         const Rows x = sample_rows(s.rows, s.cols);
@@ -108,6 +119,10 @@ protected:
                         << ", " << c;
         }
 
+        if (t.orthonormal) {
+            ASSERT_NEAR(energy(got), energy(x), t.tolerance * energy(x)) << what;
+        }
+
         Anyval* back = t.inverse(ctx(), static_cast<aMatrix*>(coefficients), host.matrix(basis), F);
         ASSERT_TRUE(IsArray(back, s.rows, s.cols)) << what;
         ASSERT_TRUE(IsNear(matrix_rows(back), x, t.tolerance)) << what;
@@ -131,22 +146,23 @@ const Wavelet* d4() { return daublet_registry[2]; }
 const Wavelet* bspline53() { return bspline_registry[5]; }
 
 TEST_F(PacketRoundTripTest, Periodic) {
-    every_depth({"wpt d4", wpt, iwpt, d4(), reconstruction_tolerance(d4(), 5)},
+    every_depth({"wpt d4", wpt, iwpt, d4(), reconstruction_tolerance(d4(), 5), true},
                 {{32, 1, 5}, {16, 8, 3}, {2, 4, 1}});
-    every_depth({"wpt bspline 5/3", wpt, iwpt, bspline53(), reconstruction_tolerance(bspline53(), 4)},
+    every_depth({"wpt bspline 5/3", wpt, iwpt, bspline53(),
+                 reconstruction_tolerance(bspline53(), 4), false},
                 {{16, 1, 4}, {8, 8, 3}});
 }
 
 TEST_F(PacketRoundTripTest, SymmetricOddLengthsIncluded) {
     every_depth({"wpts bspline 5/3", wpts, iwpts, bspline53(),
-                 reconstruction_tolerance(bspline53(), 5)},
+                 reconstruction_tolerance(bspline53(), 5), false},
                 {{37, 1, 5}, {7, 1, 2}, {11, 9, 3}, {6, 5, 2}});
 }
 
 TEST_F(PacketRoundTripTest, Interval) {
     // The last split at depth L halves parts of 64 / 2^(L-1) samples, and
     // each half must hold the four taps.
-    every_depth({"wpti d4", wpti, iwpti, d4(), 1e-7}, {{64, 1, 4}, {32, 16, 2}});
+    every_depth({"wpti d4", wpti, iwpti, d4(), 1e-7, true}, {{64, 1, 4}, {32, 16, 2}});
 }
 
 }  // namespace
