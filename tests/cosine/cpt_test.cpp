@@ -60,30 +60,22 @@ TEST_F(Cpt, ArgumentFaultsInCheckOrder) {
     aMatrix* complex_x = host.complex_matrix({{1}, {2}}, {{0}, {1}});
     aMatrix* twelve = host.vector(test_signal(12));
     aMatrix* row = host.matrix({test_signal(8)});
-    struct Case {
-        const char* name;
-        Anyval* x;
-        Anyval* level;
-        const char* message;
-        int position;
-    } cases[] = {
-        {"complex data first", complex_x, host.scalar(1.5), "must be real array", 1},
-        {"complex level", twelve, host.scalar(1, 1), "must be real", 2},
-        {"fraction", twelve, host.scalar(1.5), "must be integer", 2},
-        {"negative", twelve, host.scalar(-1), "invalid level", 2},
-        {"range before integrality", twelve, host.scalar(-1.5), "invalid level", 2},
-        {"past 32 bits", twelve, host.scalar(4294967296.0), "invalid level", 2},
-        {"12 not divisible by 8", twelve, host.scalar(2), "invalid level", 2},
-        {"4 x 6 at level 1", host.matrix(test_matrix(4, 6)), host.scalar(1), "invalid level", 2},
-        {"string data", host.string("x"), host.scalar(1), "must be array", 1},
-        {"array level", twelve, host.vector({1}), "non-scalar value", 2},
-        {"function data", host.function([](Anyval* a) { return a; }), host.scalar(1),
+    const auto cpt_of = [&](Anyval* x, Anyval* level) { return cpt(ctx, x, level); };
+    ExpectErrors({
+        {"complex data first", cpt_of(complex_x, host.scalar(1.5)), "must be real array", 1},
+        {"complex level", cpt_of(twelve, host.scalar(1, 1)), "must be real", 2},
+        {"fraction", cpt_of(twelve, host.scalar(1.5)), "must be integer", 2},
+        {"negative", cpt_of(twelve, host.scalar(-1)), "invalid level", 2},
+        {"range before integrality", cpt_of(twelve, host.scalar(-1.5)), "invalid level", 2},
+        {"past 32 bits", cpt_of(twelve, host.scalar(4294967296.0)), "invalid level", 2},
+        {"12 not divisible by 8", cpt_of(twelve, host.scalar(2)), "invalid level", 2},
+        {"4 x 6 at level 1", cpt_of(host.matrix(test_matrix(4, 6)), host.scalar(1)),
+         "invalid level", 2},
+        {"string data", cpt_of(host.string("x"), host.scalar(1)), "must be array", 1},
+        {"array level", cpt_of(twelve, host.vector({1})), "non-scalar value", 2},
+        {"function data", cpt_of(host.function([](Anyval* a) { return a; }), host.scalar(1)),
          "illegal context", 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_ERROR(cpt(ctx, c.x, c.level), c.message, c.position);
-    }
+    });
     for (double level : {0.0, 3.0, 30.0, 31.0, 4294967295.0}) {
         SCOPED_TRACE(level);
         EXPECT_ERROR(call_cpt(row, level), "invalid level", 2);

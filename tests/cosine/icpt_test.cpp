@@ -135,44 +135,40 @@ TEST_F(Icpt, VectorFaultsInCheckOrder) {
     aMatrix* eight = host.vector(test_signal(8));
     aMatrix* twelve = host.vector(test_signal(12));
     aMatrix* halves = host.matrix({{1, 0}, {1, 1}});
-    struct Case {
-        const char* name;
-        Anyval* c;
-        Anyval* level;
-        Anyval* basis;
-        const char* message;
-        int position;
-    } cases[] = {
-        {"complex coefficients", host.complex_matrix({{1}, {2}}, {{0}, {1}}), host.scalar(1, 1),
-         halves, "must be real array", 1},
-        {"complex level", eight, host.scalar(1, 1), halves, "must be real", 2},
-        {"complex basis", eight, host.scalar(1), host.complex_matrix({{1, 0}}, {{0, 1}}),
-         "must be real array", 3},
-        {"fraction in basis before level", eight, host.scalar(-1), host.matrix({{1.5, 0}}),
-         "must be integer", 2},
-        {"fractional level", eight, host.scalar(1.5), halves, "must be integer", 2},
-        {"negative level", eight, host.scalar(-1), halves, "invalid level", 2},
-        {"12 not divisible by 8", twelve, host.scalar(3), halves, "invalid level", 2},
-        {"basis deeper than 12 admits", twelve, host.scalar(1),
-         host.matrix({{3, 0}, {1, 1}}), "invalid level", 3},
-        {"basis deeper than the level", host.vector(test_signal(16)), host.scalar(1),
-         host.matrix({{2, 0}, {2, 1}, {1, 1}}), "invalid level", 3},
-        {"gap", eight, host.scalar(1), host.matrix({{1, 0}}), "invalid packet basis", 2},
-        {"overlap", eight, host.scalar(1), host.matrix({{0, 0}, {1, 0}}),
-         "invalid packet basis", 2},
-        {"index out of range", eight, host.scalar(1), host.matrix({{1, 2}}),
-         "invalid packet basis", 2},
-        {"no rows", eight, host.scalar(1), host.empty_matrix(0, 2), "invalid packet basis", 2},
-        {"four columns", eight, host.scalar(1), host.matrix({{0, 0, 0, 0}}),
-         "invalid packet basis", 2},
-        {"rectangles for a vector", eight, host.scalar(1), host.matrix({{0, 0, 0}}),
-         "must be 1 dimensional packet basis", 3},
-        {"scalar basis", eight, host.scalar(1), host.scalar(0), "must be array", 3},
+    const auto icpt_of = [&](Anyval* c, Anyval* level, Anyval* basis) {
+        return icpt(ctx, c, level, basis);
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_ERROR(icpt(ctx, c.c, c.level, c.basis), c.message, c.position);
-    }
+    ExpectErrors({
+        {"complex coefficients",
+         icpt_of(host.complex_matrix({{1}, {2}}, {{0}, {1}}), host.scalar(1, 1), halves),
+         "must be real array", 1},
+        {"complex level", icpt_of(eight, host.scalar(1, 1), halves), "must be real", 2},
+        {"complex basis", icpt_of(eight, host.scalar(1), host.complex_matrix({{1, 0}}, {{0, 1}})),
+         "must be real array", 3},
+        {"fraction in basis before level", icpt_of(eight, host.scalar(-1), host.matrix({{1.5, 0}})),
+         "must be integer", 2},
+        {"fractional level", icpt_of(eight, host.scalar(1.5), halves), "must be integer", 2},
+        {"negative level", icpt_of(eight, host.scalar(-1), halves), "invalid level", 2},
+        {"12 not divisible by 8", icpt_of(twelve, host.scalar(3), halves), "invalid level", 2},
+        {"basis deeper than 12 admits",
+         icpt_of(twelve, host.scalar(1), host.matrix({{3, 0}, {1, 1}})), "invalid level", 3},
+        {"basis deeper than the level",
+         icpt_of(host.vector(test_signal(16)), host.scalar(1),
+                 host.matrix({{2, 0}, {2, 1}, {1, 1}})),
+         "invalid level", 3},
+        {"gap", icpt_of(eight, host.scalar(1), host.matrix({{1, 0}})), "invalid packet basis", 2},
+        {"overlap", icpt_of(eight, host.scalar(1), host.matrix({{0, 0}, {1, 0}})),
+         "invalid packet basis", 2},
+        {"index out of range", icpt_of(eight, host.scalar(1), host.matrix({{1, 2}})),
+         "invalid packet basis", 2},
+        {"no rows", icpt_of(eight, host.scalar(1), host.empty_matrix(0, 2)), "invalid packet basis",
+         2},
+        {"four columns", icpt_of(eight, host.scalar(1), host.matrix({{0, 0, 0, 0}})),
+         "invalid packet basis", 2},
+        {"rectangles for a vector", icpt_of(eight, host.scalar(1), host.matrix({{0, 0, 0}})),
+         "must be 1 dimensional packet basis", 3},
+        {"scalar basis", icpt_of(eight, host.scalar(1), host.scalar(0)), "must be array", 3},
+    });
     EXPECT_ERROR(ilct(ctx, static_cast<Anyval*>(eight), host.scalar(1), halves, host.scalar(1)),
                  "must be function", 4);
 }
@@ -181,34 +177,28 @@ TEST_F(Icpt, MatrixFaultsInCheckOrder) {
     aMatrix* four = host.matrix(test_matrix(4, 4));
     aMatrix* eight = host.matrix(test_matrix(8, 8));
     aMatrix* quarters = host.matrix({{1, 0, 0}, {1, 0, 1}, {1, 1, 0}, {1, 1, 1}});
-    struct Case {
-        const char* name;
-        Anyval* c;
-        Anyval* level;
-        Anyval* basis;
-        const char* message;
-        int position;
-    } cases[] = {
-        {"complex basis", four, host.scalar(1), host.complex_matrix({{1, 0, 0}}, {{0, 0, 1}}),
-         "must be real array", 3},
-        {"two-column basis", four, host.scalar(1), host.matrix({{1, 0}, {1, 1}}),
-         "must be 2 dimensional packet basis", 3},
-        {"fraction in basis before level", four, host.scalar(0.5), host.matrix({{1, 0, 1.5}}),
-         "must be integer", 2},
-        {"fractional level", four, host.scalar(0.5), quarters, "must be integer", 2},
-        {"8 not divisible by 16", eight, host.scalar(4), quarters, "invalid level", 2},
-        {"basis deeper than 4 admits", four, host.scalar(1), host.matrix({{3, 0, 0}}),
-         "invalid level in packet basis", 3},
-        {"basis deeper than the level", eight, host.scalar(0), quarters,
-         "invalid level in packet basis", 3},
-        {"gap", four, host.scalar(1), host.matrix({{1, 0, 0}, {1, 1, 1}}),
-         "invalid packet basis", 2},
-        {"no rows", four, host.scalar(1), host.empty_matrix(0, 3), "invalid packet basis", 2},
+    const auto icpt_of = [&](Anyval* c, Anyval* level, Anyval* basis) {
+        return icpt(ctx, c, level, basis);
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_ERROR(icpt(ctx, c.c, c.level, c.basis), c.message, c.position);
-    }
+    ExpectErrors({
+        {"complex basis",
+         icpt_of(four, host.scalar(1), host.complex_matrix({{1, 0, 0}}, {{0, 0, 1}})),
+         "must be real array", 3},
+        {"two-column basis", icpt_of(four, host.scalar(1), host.matrix({{1, 0}, {1, 1}})),
+         "must be 2 dimensional packet basis", 3},
+        {"fraction in basis before level",
+         icpt_of(four, host.scalar(0.5), host.matrix({{1, 0, 1.5}})), "must be integer", 2},
+        {"fractional level", icpt_of(four, host.scalar(0.5), quarters), "must be integer", 2},
+        {"8 not divisible by 16", icpt_of(eight, host.scalar(4), quarters), "invalid level", 2},
+        {"basis deeper than 4 admits", icpt_of(four, host.scalar(1), host.matrix({{3, 0, 0}})),
+         "invalid level in packet basis", 3},
+        {"basis deeper than the level", icpt_of(eight, host.scalar(0), quarters),
+         "invalid level in packet basis", 3},
+        {"gap", icpt_of(four, host.scalar(1), host.matrix({{1, 0, 0}, {1, 1, 1}})),
+         "invalid packet basis", 2},
+        {"no rows", icpt_of(four, host.scalar(1), host.empty_matrix(0, 3)), "invalid packet basis",
+         2},
+    });
 }
 
 // Only arrays of more than one column take the matrix path: one without

@@ -98,27 +98,25 @@ TEST_F(PacketEvaluator, ScaleOfALevel) {
 
 TEST_F(PacketEvaluator, ChecksInOrder) {
     haar();
-    struct Case {
-        aComplex *x, *j, *k, *n;
-        const char* message;
-        int position;
+    const auto at = [&](aComplex* x, aComplex* j, aComplex* k, aComplex* n) {
+        return wavelet(ctx(), x, j, k, n);
     };
-    const Case cases[] = {
-        {s(0, 1), s(0, 1), s(0, 1), s(0, 1), "must be real", 1},
-        {s(0), s(0, 1), s(0, 1), s(0, 1), "must be real", 2},
-        {s(0), s(0), s(0, 1), s(0, 1), "must be real", 3},
-        {s(0), s(0), s(0), s(0, 1), "must be real", 4},
-        {s(0), s(0.5), s(0), s(-1), "invalid level", 4},
-        {s(0), s(0.5), s(0.5), s(1.5), "must be integer", 4},
-        {s(0), s(0), s(0), s(4294967296.0), "invalid level", 4},
-        {s(0), s(0.5), s(0.5), s(4294967295.0 - 1), "must be integer", 3},
-        {s(0), s(0.5), s(2147483648.0), s(1), "invalid level", 3},
-        {s(0), s(0.5), s(-2147483648.0), s(1), "must be integer", 2},
-        {s(0), s(-2147483649.0), s(0), s(1), "invalid level", 2},
-    };
-    for (const Case& c : cases)
-        EXPECT_ERROR(wavelet(ctx(), c.x, c.j, c.k, c.n), c.message, c.position)
-            << c.message << " " << c.position;
+    ExpectErrors({
+        {"complex x first", at(s(0, 1), s(0, 1), s(0, 1), s(0, 1)), "must be real", 1},
+        {"complex level", at(s(0), s(0, 1), s(0, 1), s(0, 1)), "must be real", 2},
+        {"complex translate", at(s(0), s(0), s(0, 1), s(0, 1)), "must be real", 3},
+        {"complex packet", at(s(0), s(0), s(0), s(0, 1)), "must be real", 4},
+        {"a negative packet before a fractional level", at(s(0), s(0.5), s(0), s(-1)),
+         "invalid level", 4},
+        {"a fractional packet first", at(s(0), s(0.5), s(0.5), s(1.5)), "must be integer", 4},
+        {"packet 2^32", at(s(0), s(0), s(0), s(4294967296.0)), "invalid level", 4},
+        {"a fractional translate before a fractional level",
+         at(s(0), s(0.5), s(0.5), s(4294967295.0 - 1)), "must be integer", 3},
+        {"translate 2^31", at(s(0), s(0.5), s(2147483648.0), s(1)), "invalid level", 3},
+        {"translate -2^31 passes, a fractional level does not",
+         at(s(0), s(0.5), s(-2147483648.0), s(1)), "must be integer", 2},
+        {"level -2^31 - 1", at(s(0), s(-2147483649.0), s(0), s(1)), "invalid level", 2},
+    });
 }
 
 TEST_F(PacketEvaluator, FarPointsGiveZero) {

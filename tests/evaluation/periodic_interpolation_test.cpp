@@ -81,31 +81,35 @@ TEST_F(PeriodicInterpolation, VectorChecksInOrder) {
     aMatrix* complex_c = host.complex_matrix({{1}, {2}}, {{0}, {1}});
     aMatrix* complex_F = host.complex_matrix({{0.7}, {0.7}}, {{0.0}, {0.1}});
     aComplex* z = s(0, 1);
-    struct Case {
-        Anyval* result;
-        const char* message;
-        int position;
-    };
-    const Case cases[] = {
-        {waveterp(ctx(), z, complex_c, z, z, complex_F), "must be real array", 5},
-        {waveterp(ctx(), z, complex_c, z, z, F, complex_F), "must be real array", 6},
-        {waveterp(ctx(), z, complex_c, z, z, F, s(0), complex_F), "must be real array", 7},
-        {waveterp(ctx(), z, complex_c, z, z, F, s(0.5)), "filter unimplemented", 5},
-        {waveterp(ctx(), z, complex_c, z, z, F), "must be real", 1},
-        {waveterp(ctx(), s(0), complex_c, z, z, F), "must be real vector", 2},
-        {waveterp(ctx(), s(0), host.matrix({{1, 2}}), z, z, F), "must be real vector", 2},
-        {waveterp(ctx(), s(0), c12, z, z, F), "must be real", 3},
-        {waveterp(ctx(), s(0), c12, s(1.5), z, F), "must be real", 4},
-        {waveterp(ctx(), s(0), c12, s(-1.5), s(-1), F), "invalid level", 3},
-        {waveterp(ctx(), s(0), c12, s(1.5), s(-1), F), "must be integer", 3},
-        {waveterp(ctx(), s(0), c12, s(4294967296.0), s(0), F), "invalid level", 3},
-        {waveterp(ctx(), s(0), c12, s(3), s(0.5), F), "must be integer", 4},
-        {waveterp(ctx(), s(0), c12, s(3), s(-1), F), "invalid level", 4},
-        {waveterp(ctx(), s(0), c12, s(3), s(0), F), "invalid level", 2},
-        {waveterp(ctx(), s(0), c12, s(2), s(4), F), "invalid level", 4},
-        {waveterp(ctx(), s(0), c12, s(2), s(4294967295.0), F), "invalid level", 4},
-    };
-    for (const Case& c : cases) EXPECT_ERROR(c.result, c.message, c.position);
+    ExpectErrors({
+        {"complex filter first", waveterp(ctx(), z, complex_c, z, z, complex_F),
+         "must be real array", 5},
+        {"complex offsets", waveterp(ctx(), z, complex_c, z, z, F, complex_F), "must be real array",
+         6},
+        {"complex flags", waveterp(ctx(), z, complex_c, z, z, F, s(0), complex_F),
+         "must be real array", 7},
+        {"fractional offset", waveterp(ctx(), z, complex_c, z, z, F, s(0.5)),
+         "filter unimplemented", 5},
+        {"complex x", waveterp(ctx(), z, complex_c, z, z, F), "must be real", 1},
+        {"complex coefficients", waveterp(ctx(), s(0), complex_c, z, z, F), "must be real vector",
+         2},
+        {"a row of coefficients", waveterp(ctx(), s(0), host.matrix({{1, 2}}), z, z, F),
+         "must be real vector", 2},
+        {"complex level", waveterp(ctx(), s(0), c12, z, z, F), "must be real", 3},
+        {"complex packet", waveterp(ctx(), s(0), c12, s(1.5), z, F), "must be real", 4},
+        {"the level's range before its integrality", waveterp(ctx(), s(0), c12, s(-1.5), s(-1), F),
+         "invalid level", 3},
+        {"a fractional level before the packet", waveterp(ctx(), s(0), c12, s(1.5), s(-1), F),
+         "must be integer", 3},
+        {"level 2^32", waveterp(ctx(), s(0), c12, s(4294967296.0), s(0), F), "invalid level", 3},
+        {"fractional packet", waveterp(ctx(), s(0), c12, s(3), s(0.5), F), "must be integer", 4},
+        {"negative packet", waveterp(ctx(), s(0), c12, s(3), s(-1), F), "invalid level", 4},
+        {"12 coefficients to level 3", waveterp(ctx(), s(0), c12, s(3), s(0), F), "invalid level",
+         2},
+        {"packet 4 of level 2", waveterp(ctx(), s(0), c12, s(2), s(4), F), "invalid level", 4},
+        {"packet 2^32 - 1 of level 2", waveterp(ctx(), s(0), c12, s(2), s(4294967295.0), F),
+         "invalid level", 4},
+    });
 
     // The filter is current before x is tested.
     daub(4);
@@ -119,30 +123,39 @@ TEST_F(PeriodicInterpolation, MatrixChecksInOrder) {
     aMatrix* column = host.vector({1, 2, 3, 4});
     aMatrix* complex_C = host.complex_matrix({{1, 2}}, {{0, 1}});
     aComplex* z = s(0, 1);
-    struct Case {
-        Anyval* result;
-        const char* message;
-        int position;
-    };
-    const Case cases[] = {
-        {waveterp2d(ctx(), z, z, complex_C, z, z, z, complex_C), "must be real array", 7},
-        {waveterp2d(ctx(), z, z, complex_C, z, z, z, F, complex_C), "must be real array", 8},
-        {waveterp2d(ctx(), z, z, complex_C, z, z, z, F, s(0), complex_C), "must be real array", 9},
-        {waveterp2d(ctx(), z, z, complex_C, z, z, z, F, s(0), s(2)), "filter unimplemented", 7},
-        {waveterp2d(ctx(), s(0), z, complex_C, z, z, z, F), "must be real", 2},
-        {waveterp2d(ctx(), s(0), s(0), complex_C, z, z, z, F), "must be real array", 3},
-        {waveterp2d(ctx(), s(0), s(0), C, s(0), s(0), z, F), "must be real", 6},
-        {waveterp2d(ctx(), s(0), s(0), C, s(1.5), s(-1), s(-1), F), "must be integer", 4},
-        {waveterp2d(ctx(), s(0), s(0), C, s(-1), s(0.5), s(-1), F), "invalid level", 4},
-        {waveterp2d(ctx(), s(0), s(0), C, s(1), s(0.5), s(-1), F), "must be integer", 5},
-        {waveterp2d(ctx(), s(0), s(0), C, s(1), s(0), s(-1), F), "invalid level", 6},
-        {waveterp2d(ctx(), s(0), s(0), C, s(2), s(9), s(9), F), "invalid level", 4},
-        {waveterp2d(ctx(), s(0), s(0), column, s(3), s(0), s(0), F), "invalid level", 4},
-        {waveterp2d(ctx(), s(0), s(0), column, s(2), s(0), s(0), F), "must be matrix", 3},
-        {waveterp2d(ctx(), s(0), s(0), C, s(1), s(2), s(2), F), "invalid packet index", 5},
-        {waveterp2d(ctx(), s(0), s(0), C, s(1), s(1), s(2), F), "invalid packet index", 6},
-    };
-    for (const Case& c : cases) EXPECT_ERROR(c.result, c.message, c.position);
+    ExpectErrors({
+        {"complex filter first", waveterp2d(ctx(), z, z, complex_C, z, z, z, complex_C),
+         "must be real array", 7},
+        {"complex offsets", waveterp2d(ctx(), z, z, complex_C, z, z, z, F, complex_C),
+         "must be real array", 8},
+        {"complex flags", waveterp2d(ctx(), z, z, complex_C, z, z, z, F, s(0), complex_C),
+         "must be real array", 9},
+        {"flag 2", waveterp2d(ctx(), z, z, complex_C, z, z, z, F, s(0), s(2)),
+         "filter unimplemented", 7},
+        {"complex y", waveterp2d(ctx(), s(0), z, complex_C, z, z, z, F), "must be real", 2},
+        {"complex coefficients", waveterp2d(ctx(), s(0), s(0), complex_C, z, z, z, F),
+         "must be real array", 3},
+        {"complex packet in y", waveterp2d(ctx(), s(0), s(0), C, s(0), s(0), z, F), "must be real",
+         6},
+        {"a fractional level before the packets",
+         waveterp2d(ctx(), s(0), s(0), C, s(1.5), s(-1), s(-1), F), "must be integer", 4},
+        {"the level's range before the packets",
+         waveterp2d(ctx(), s(0), s(0), C, s(-1), s(0.5), s(-1), F), "invalid level", 4},
+        {"fractional packet in x", waveterp2d(ctx(), s(0), s(0), C, s(1), s(0.5), s(-1), F),
+         "must be integer", 5},
+        {"negative packet in y", waveterp2d(ctx(), s(0), s(0), C, s(1), s(0), s(-1), F),
+         "invalid level", 6},
+        {"4 x 6 to level 2", waveterp2d(ctx(), s(0), s(0), C, s(2), s(9), s(9), F), "invalid level",
+         4},
+        {"a column to level 3", waveterp2d(ctx(), s(0), s(0), column, s(3), s(0), s(0), F),
+         "invalid level", 4},
+        {"a column to level 2", waveterp2d(ctx(), s(0), s(0), column, s(2), s(0), s(0), F),
+         "must be matrix", 3},
+        {"packet 2 in x of level 1", waveterp2d(ctx(), s(0), s(0), C, s(1), s(2), s(2), F),
+         "invalid packet index", 5},
+        {"packet 2 in y of level 1", waveterp2d(ctx(), s(0), s(0), C, s(1), s(1), s(2), F),
+         "invalid packet index", 6},
+    });
 }
 
 TEST_F(PeriodicInterpolation, KindsArityAndPolls) {
@@ -150,20 +163,24 @@ TEST_F(PeriodicInterpolation, KindsArityAndPolls) {
     Anyval* c = host.vector({1, 2, 3, 4});
     Anyval* C = host.matrix({{1, 2}, {3, 4}});
     Anyval* zero = s(0);
-    EXPECT_ERROR(waveterp(ctx(), 4, zero, c, zero, zero), "Wrong number of Arguments", 0);
-    EXPECT_ERROR(waveterp(ctx(), 8, zero, c, zero, zero, F, zero, zero, zero),
-                 "Wrong number of Arguments", 0);
-    EXPECT_ERROR(waveterp2d(ctx(), 6, zero, zero, C, zero, zero, zero), "Wrong number of Arguments",
-                 0);
-    EXPECT_ERROR(waveterp2d(ctx(), 10, zero, zero, C, zero, zero, zero, F, zero, zero, zero),
-                 "Wrong number of Arguments", 0);
-    EXPECT_ERROR(waveterp(ctx(), 5, zero, C, zero, zero, F), "must be vector", 2);
-    EXPECT_ERROR(waveterp(ctx(), 6, zero, c, zero, zero, F, host.string("0")),
-                 "KivMustBeScalarOrArray", 6);
-    EXPECT_ERROR(waveterp2d(ctx(), 7, zero, zero, zero, zero, zero, zero, F), "must be array", 3);
-    EXPECT_ERROR(waveterp2d(ctx(), 9, zero, zero, C, zero, zero, zero, F, zero,
-                            host.tagged(TAG_FUNCTION_ALT)),
-                 "illegal context", 9);
+    const char* arity = "Wrong number of Arguments";
+    ExpectErrors({
+        {"waveterp of 4", waveterp(ctx(), 4, zero, c, zero, zero), arity, 0},
+        {"waveterp of 8", waveterp(ctx(), 8, zero, c, zero, zero, F, zero, zero, zero), arity, 0},
+        {"waveterp2d of 6", waveterp2d(ctx(), 6, zero, zero, C, zero, zero, zero), arity, 0},
+        {"waveterp2d of 10",
+         waveterp2d(ctx(), 10, zero, zero, C, zero, zero, zero, F, zero, zero, zero), arity, 0},
+        {"a matrix of coefficients", waveterp(ctx(), 5, zero, C, zero, zero, F), "must be vector",
+         2},
+        {"string offsets", waveterp(ctx(), 6, zero, c, zero, zero, F, host.string("0")),
+         "KivMustBeScalarOrArray", 6},
+        {"scalar coefficients", waveterp2d(ctx(), 7, zero, zero, zero, zero, zero, zero, F),
+         "must be array", 3},
+        {"function flags",
+         waveterp2d(ctx(), 9, zero, zero, C, zero, zero, zero, F, zero,
+                    host.tagged(TAG_FUNCTION_ALT)),
+         "illegal context", 9},
+    });
     EXPECT_NEAR(value_of(waveterp(ctx(), 7, s(2.5), c, zero, zero, F, zero, zero)), 3, 1e-12);
     EXPECT_NEAR(value_of(waveterp2d(ctx(), 8, s(1.5), s(0.5), C, zero, zero, zero, F, zero)), 3,
                 1e-12);
@@ -203,19 +220,16 @@ TEST_F(PeriodicInterpolation, AUserFilterThatTrapsAsItIsMadeIsNotKept) {
     Anyval* H = haar();
     Anyval* c = host.vector({1, 2, 3, 4});
     Anyval* C = host.matrix({{1, 2}, {3, 4}});
-    struct Case {
-        const char* name;
-        Anyval* filter;
-    } cases[] = {
-        {"one column", host.vector({1e200, 1e200})},
-        {"two columns", host.matrix({{1e200, 1}, {1e200, 1}})},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        EXPECT_ERROR(waveterp(ctx(), s(0.5), c, s(0), s(0), k.filter), "overflow", 0);
-        EXPECT_ERROR(waveterp2d(ctx(), s(0.5), s(0.5), C, s(0), s(0), s(0), k.filter), "overflow",
-                     0);
-    }
+    Anyval* one_column = host.vector({1e200, 1e200});
+    Anyval* two_columns = host.matrix({{1e200, 1}, {1e200, 1}});
+    ExpectErrors({
+        {"one column", waveterp(ctx(), s(0.5), c, s(0), s(0), one_column), "overflow", 0},
+        {"one column, 2-D", waveterp2d(ctx(), s(0.5), s(0.5), C, s(0), s(0), s(0), one_column),
+         "overflow", 0},
+        {"two columns", waveterp(ctx(), s(0.5), c, s(0), s(0), two_columns), "overflow", 0},
+        {"two columns, 2-D", waveterp2d(ctx(), s(0.5), s(0.5), C, s(0), s(0), s(0), two_columns),
+         "overflow", 0},
+    });
     EXPECT_NEAR(value_of(waveterp(ctx(), s(0.5), c, s(0), s(0), H)), 1, 1e-12);
 }
 

@@ -52,29 +52,30 @@ TEST_F(SymmetricInterpolation, VectorChecksInOrder) {
     aMatrix* complex_c = host.complex_matrix({{1}, {2}}, {{0}, {1}});
     aMatrix* complex_F = host.complex_matrix({{0.7}, {0.7}}, {{0.0}, {0.1}});
     aComplex* z = s(0, 1);
-    struct Case {
-        Anyval* result;
-        const char* message;
-        int position;
-    };
-    const Case cases[] = {
-        {swaveterp(ctx(), z, complex_c, z, z, complex_F), "must be real array", 5},
-        {swaveterp(ctx(), z, complex_c, z, z, host.matrix({{1, 2, 3}})), "filter unimplemented",
-         5},
-        {swaveterp(ctx(), z, complex_c, z, z, D4), "must be real", 1},
-        {swaveterp(ctx(), s(0), complex_c, z, z, D4), "must be real vector", 2},
-        {swaveterp(ctx(), s(0), c7, z, z, D4), "must be real", 3},
-        {swaveterp(ctx(), s(0), c7, s(0), z, D4), "must be real", 4},
-        {swaveterp(ctx(), s(0), c7, s(-1), s(-1), D4), "not a symmetric wavelet", 5},
-        {swaveterp(ctx(), s(0), c7, s(-1.5), s(-1), H), "invalid level", 3},
-        {swaveterp(ctx(), s(0), c7, s(1.5), s(-1), H), "must be integer", 3},
-        {swaveterp(ctx(), s(0), c7, s(3), s(-1), H), "invalid packet index", 4},
-        {swaveterp(ctx(), s(0), c7, s(3), s(4294967296.0), H), "invalid packet index", 4},
-        {swaveterp(ctx(), s(0), c7, s(3), s(2.5), H), "must be integer", 4},
-        {swaveterp(ctx(), s(0), c7, s(3), s(0), H), "invalid level", 3},
-        {swaveterp(ctx(), s(0), c7, s(2), s(4), H), "invalid level", 4},
-    };
-    for (const Case& c : cases) EXPECT_ERROR(c.result, c.message, c.position);
+    ExpectErrors({
+        {"complex filter first", swaveterp(ctx(), z, complex_c, z, z, complex_F),
+         "must be real array", 5},
+        {"three-column filter", swaveterp(ctx(), z, complex_c, z, z, host.matrix({{1, 2, 3}})),
+         "filter unimplemented", 5},
+        {"complex x", swaveterp(ctx(), z, complex_c, z, z, D4), "must be real", 1},
+        {"complex coefficients", swaveterp(ctx(), s(0), complex_c, z, z, D4), "must be real vector",
+         2},
+        {"complex level", swaveterp(ctx(), s(0), c7, z, z, D4), "must be real", 3},
+        {"complex packet", swaveterp(ctx(), s(0), c7, s(0), z, D4), "must be real", 4},
+        {"not symmetric, after the kinds", swaveterp(ctx(), s(0), c7, s(-1), s(-1), D4),
+         "not a symmetric wavelet", 5},
+        {"the level's range before its integrality", swaveterp(ctx(), s(0), c7, s(-1.5), s(-1), H),
+         "invalid level", 3},
+        {"a fractional level before the packet", swaveterp(ctx(), s(0), c7, s(1.5), s(-1), H),
+         "must be integer", 3},
+        {"negative packet", swaveterp(ctx(), s(0), c7, s(3), s(-1), H), "invalid packet index", 4},
+        {"packet 2^32", swaveterp(ctx(), s(0), c7, s(3), s(4294967296.0), H),
+         "invalid packet index", 4},
+        {"fractional packet", swaveterp(ctx(), s(0), c7, s(3), s(2.5), H), "must be integer", 4},
+        {"7 coefficients to level 3", swaveterp(ctx(), s(0), c7, s(3), s(0), H), "invalid level",
+         3},
+        {"packet 4 of level 2", swaveterp(ctx(), s(0), c7, s(2), s(4), H), "invalid level", 4},
+    });
     value_of(swaveterp(ctx(), s(0.5), c7, s(2), s(3), H));  // 7 samples admit level 2
     // A refused filter stays current.
     EXPECT_ERROR(swaveterp(ctx(), s(0), c7, s(0), s(0), D4), "not a symmetric wavelet", 5);
@@ -87,30 +88,37 @@ TEST_F(SymmetricInterpolation, MatrixChecksInOrder) {
     aMatrix* C = host.matrix(std::vector<std::vector<double>>(5, std::vector<double>(6, 1.0)));
     aMatrix* column = host.vector({1, 2, 3, 4});
     aComplex* z = s(0, 1);
-    struct Case {
-        Anyval* result;
-        const char* message;
-        int position;
-    };
-    const Case cases[] = {
-        {swaveterp2d(ctx(), z, z, C, z, z, z, host.complex_matrix({{1}}, {{1}})),
+    ExpectErrors({
+        {"complex filter first",
+         swaveterp2d(ctx(), z, z, C, z, z, z, host.complex_matrix({{1}}, {{1}})),
          "must be real array", 7},
-        {swaveterp2d(ctx(), s(0), z, C, z, z, z, D4), "must be real", 2},
-        {swaveterp2d(ctx(), s(0), s(0), host.complex_matrix({{1}}, {{1}}), z, z, z, D4),
+        {"complex y", swaveterp2d(ctx(), s(0), z, C, z, z, z, D4), "must be real", 2},
+        {"complex coefficients",
+         swaveterp2d(ctx(), s(0), s(0), host.complex_matrix({{1}}, {{1}}), z, z, z, D4),
          "must be real array", 3},
-        {swaveterp2d(ctx(), s(0), s(0), C, s(0), s(0), z, D4), "must be real", 6},
-        {swaveterp2d(ctx(), s(0), s(0), C, s(-1), s(-1), s(-1), D4), "not a symmetric wavelet", 7},
-        {swaveterp2d(ctx(), s(0), s(0), C, s(1.5), s(-1), s(-1), H), "must be integer", 4},
-        {swaveterp2d(ctx(), s(0), s(0), C, s(1), s(-1), s(-1), H), "invalid level", 5},
-        {swaveterp2d(ctx(), s(0), s(0), C, s(1), s(2.5), s(-1), H), "must be integer", 5},
-        {swaveterp2d(ctx(), s(0), s(0), C, s(1), s(0), s(2.5), H), "must be integer", 6},
-        {swaveterp2d(ctx(), s(0), s(0), C, s(3), s(9), s(9), H), "invalid level", 4},
-        {swaveterp2d(ctx(), s(0), s(0), column, s(3), s(0), s(0), H), "invalid level", 4},
-        {swaveterp2d(ctx(), s(0), s(0), column, s(2), s(0), s(0), H), "must be matrix", 3},
-        {swaveterp2d(ctx(), s(0), s(0), C, s(2), s(4), s(0), H), "invalid packet index", 5},
-        {swaveterp2d(ctx(), s(0), s(0), C, s(2), s(3), s(4), H), "invalid packet index", 6},
-    };
-    for (const Case& c : cases) EXPECT_ERROR(c.result, c.message, c.position);
+        {"complex packet in y", swaveterp2d(ctx(), s(0), s(0), C, s(0), s(0), z, D4),
+         "must be real", 6},
+        {"not symmetric, after the kinds",
+         swaveterp2d(ctx(), s(0), s(0), C, s(-1), s(-1), s(-1), D4), "not a symmetric wavelet", 7},
+        {"a fractional level before the packets",
+         swaveterp2d(ctx(), s(0), s(0), C, s(1.5), s(-1), s(-1), H), "must be integer", 4},
+        {"negative packet in x", swaveterp2d(ctx(), s(0), s(0), C, s(1), s(-1), s(-1), H),
+         "invalid level", 5},
+        {"fractional packet in x", swaveterp2d(ctx(), s(0), s(0), C, s(1), s(2.5), s(-1), H),
+         "must be integer", 5},
+        {"fractional packet in y", swaveterp2d(ctx(), s(0), s(0), C, s(1), s(0), s(2.5), H),
+         "must be integer", 6},
+        {"5 x 6 to level 3", swaveterp2d(ctx(), s(0), s(0), C, s(3), s(9), s(9), H),
+         "invalid level", 4},
+        {"a column to level 3", swaveterp2d(ctx(), s(0), s(0), column, s(3), s(0), s(0), H),
+         "invalid level", 4},
+        {"a column to level 2", swaveterp2d(ctx(), s(0), s(0), column, s(2), s(0), s(0), H),
+         "must be matrix", 3},
+        {"packet 4 in x of level 2", swaveterp2d(ctx(), s(0), s(0), C, s(2), s(4), s(0), H),
+         "invalid packet index", 5},
+        {"packet 4 in y of level 2", swaveterp2d(ctx(), s(0), s(0), C, s(2), s(3), s(4), H),
+         "invalid packet index", 6},
+    });
     value_of(swaveterp2d(ctx(), s(0.5), s(0.5), C, s(2), s(3), s(3), H));  // 5 x 6: level 2
 }
 
@@ -122,29 +130,26 @@ TEST_F(SymmetricInterpolation, MatrixChecksInOrder) {
 TEST_F(SymmetricInterpolation, ExtensionsBeyondStorageAreOutOfMemory) {
     aMatrix* H = haar();
     Anyval* zero = s(0);
-    struct Case {
-        Anyval* result;
-        const char* what;
-    };
-    const Case cases[] = {
-        {swaveterp(ctx(), zero, host.empty_matrix(1 << 28, 1), zero, zero, H), "vector"},
-        {swaveterp2d(ctx(), zero, zero, host.empty_matrix(1 << 14, 1 << 13), zero, zero, zero, H),
-         "matrix"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_ERROR(c.result, "out of memory", 0);
-    }
+    ExpectErrors({
+        {"vector", swaveterp(ctx(), zero, host.empty_matrix(1 << 28, 1), zero, zero, H),
+         "out of memory", 0},
+        {"matrix",
+         swaveterp2d(ctx(), zero, zero, host.empty_matrix(1 << 14, 1 << 13), zero, zero, zero, H),
+         "out of memory", 0},
+    });
 }
 
 TEST_F(SymmetricInterpolation, KindsAndFaultsReleaseTheExtension) {
     Anyval* F = haar();
     Anyval* c = host.vector({1, 2, 3});
     Anyval* zero = s(0);
-    EXPECT_ERROR(swaveterp(ctx(), zero, host.matrix({{1, 2}}), zero, zero, F), "must be vector", 2);
-    EXPECT_ERROR(swaveterp(ctx(), zero, c, zero, zero, zero), "must be array", 5);
-    EXPECT_ERROR(swaveterp2d(ctx(), zero, zero, c, zero, zero, host.string("0"), F),
-                 "non-scalar value", 6);
+    ExpectErrors({
+        {"a row of coefficients", swaveterp(ctx(), zero, host.matrix({{1, 2}}), zero, zero, F),
+         "must be vector", 2},
+        {"a scalar filter", swaveterp(ctx(), zero, c, zero, zero, zero), "must be array", 5},
+        {"a string packet", swaveterp2d(ctx(), zero, zero, c, zero, zero, host.string("0"), F),
+         "non-scalar value", 6},
+    });
     EXPECT_NEAR(value_of(swaveterp(ctx(), s(3.5), c, zero, zero, F)), 2, 1e-12);
     // After the extension is built: a translate out of range, an interrupt.
     EXPECT_ERROR(swaveterp(ctx(), s(1e10), c, zero, zero, F), "floating point error", 0);

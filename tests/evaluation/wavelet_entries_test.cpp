@@ -35,19 +35,24 @@ TEST_F(WaveletEntries, KindsInPositionOrder) {
     Anyval* text = host.string("d4");
     Anyval* illegal = host.tagged(TAG_ILLEGAL);
     Anyval* function = host.function([](Anyval* v) { return v; });
-    EXPECT_ERROR(wavelet(ctx(), text, s(0), F, s(0), s(0)), "non-scalar value", 1);
-    EXPECT_ERROR(wavelet(ctx(), s(0), s(0), s(0), s(0), s(1)), "must be array", 5);
-    EXPECT_ERROR(wavelet(ctx(), s(0), s(0), s(0), s(0), F, text), "KivMustBeScalarOrArray", 6);
-    EXPECT_ERROR(dlwavelet(ctx(), s(0), s(0), s(0), s(0), F, s(0), text),
-                 "KivMustBeScalarOrArray", 7);
-    // Tags before kinds: a later illegal tag wins over an earlier wrong kind.
-    EXPECT_ERROR(wavelet(ctx(), text, s(0), s(0), function, F), "illegal context", 4);
-    EXPECT_ERROR(wavelet2d(ctx(), s(0), s(0), s(0), s(0), s(0), s(0), s(0), F, s(0), illegal),
-                 "illegal context", 10);
-    EXPECT_ERROR(wavelet2d(ctx(), s(0), F, s(0), s(0), s(0), s(0), s(0), F), "non-scalar value",
-                 2);
-    EXPECT_ERROR(dlwavelet2d(ctx(), s(0), s(0), s(0), s(0), s(0), s(0), s(0), s(1)),
-                 "must be array", 8);
+    ExpectErrors({
+        {"string x", wavelet(ctx(), text, s(0), F, s(0), s(0)), "non-scalar value", 1},
+        {"scalar filter", wavelet(ctx(), s(0), s(0), s(0), s(0), s(1)), "must be array", 5},
+        {"string offsets", wavelet(ctx(), s(0), s(0), s(0), s(0), F, text),
+         "KivMustBeScalarOrArray", 6},
+        {"string flags", dlwavelet(ctx(), s(0), s(0), s(0), s(0), F, s(0), text),
+         "KivMustBeScalarOrArray", 7},
+        // Tags before kinds: a later illegal tag wins over an earlier wrong kind.
+        {"function packet after string x", wavelet(ctx(), text, s(0), s(0), function, F),
+         "illegal context", 4},
+        {"illegal flags",
+         wavelet2d(ctx(), s(0), s(0), s(0), s(0), s(0), s(0), s(0), F, s(0), illegal),
+         "illegal context", 10},
+        {"matrix y", wavelet2d(ctx(), s(0), F, s(0), s(0), s(0), s(0), s(0), F), "non-scalar value",
+         2},
+        {"scalar filter in 2-D", dlwavelet2d(ctx(), s(0), s(0), s(0), s(0), s(0), s(0), s(0), s(1)),
+         "must be array", 8},
+    });
 }
 
 TEST_F(WaveletEntries, ScalarOffsetsBecomeOneByOneArrays) {
@@ -70,17 +75,24 @@ TEST_F(WaveletEntries, FilterChecksComeFirstAndTheFilterStaysCurrent) {
     aMatrix* complex_F = host.complex_matrix({{0.7}, {0.7}}, {{0.0}, {0.1}});
     aMatrix* complex_O = host.complex_matrix({{0}}, {{1}});
     aComplex* z = s(0, 1);
-    EXPECT_ERROR(wavelet(ctx(), z, z, z, z, complex_F), "must be real array", 5);
-    EXPECT_ERROR(wavelet(ctx(), z, z, z, z, F, complex_O), "must be real array", 6);
-    EXPECT_ERROR(wavelet(ctx(), z, z, z, z, F, s(0), complex_O), "must be real array", 7);
-    EXPECT_ERROR(wavelet(ctx(), z, z, z, z, F, s(2.5)), "filter unimplemented", 5);
-    EXPECT_ERROR(wavelet(ctx(), z, z, z, z, F, s(0), s(0.5)), "filter unimplemented", 5);
-    EXPECT_ERROR(wavelet(ctx(), z, z, z, z, host.matrix({{1, 2, 3}})), "filter unimplemented", 5);
-    EXPECT_ERROR(wavelet2d(ctx(), z, z, z, z, z, z, z, complex_F), "must be real array", 8);
-    EXPECT_ERROR(wavelet2d(ctx(), z, z, z, z, z, z, z, F, complex_O), "must be real array", 9);
-    EXPECT_ERROR(dlwavelet2d(ctx(), z, z, z, z, z, z, z, F, s(0), complex_O),
-                 "must be real array", 10);
-    EXPECT_ERROR(dlwavelet2d(ctx(), z, z, z, z, z, z, z, F, s(1.5)), "filter unimplemented", 8);
+    ExpectErrors({
+        {"complex filter", wavelet(ctx(), z, z, z, z, complex_F), "must be real array", 5},
+        {"complex offsets", wavelet(ctx(), z, z, z, z, F, complex_O), "must be real array", 6},
+        {"complex flags", wavelet(ctx(), z, z, z, z, F, s(0), complex_O), "must be real array", 7},
+        {"a fractional offset", wavelet(ctx(), z, z, z, z, F, s(2.5)), "filter unimplemented", 5},
+        {"a fractional flag", wavelet(ctx(), z, z, z, z, F, s(0), s(0.5)), "filter unimplemented",
+         5},
+        {"three-column filter", wavelet(ctx(), z, z, z, z, host.matrix({{1, 2, 3}})),
+         "filter unimplemented", 5},
+        {"2-D, complex filter", wavelet2d(ctx(), z, z, z, z, z, z, z, complex_F),
+         "must be real array", 8},
+        {"2-D, complex offsets", wavelet2d(ctx(), z, z, z, z, z, z, z, F, complex_O),
+         "must be real array", 9},
+        {"2-D, complex flags", dlwavelet2d(ctx(), z, z, z, z, z, z, z, F, s(0), complex_O),
+         "must be real array", 10},
+        {"2-D, a fractional offset", dlwavelet2d(ctx(), z, z, z, z, z, z, z, F, s(1.5)),
+         "filter unimplemented", 8},
+    });
 
     aMatrix* H = haar();
     EXPECT_EQ(CurrentFilter::primal_lowpass_length, 2);
@@ -92,31 +104,27 @@ TEST_F(WaveletEntries, FilterChecksComeFirstAndTheFilterStaysCurrent) {
 
 TEST_F(WaveletEntries, TwoDimensionalChecksInOrder) {
     aMatrix* F = haar();
-    struct Case {
-        double x_im, j, kx, ky, nx, ny;
-        const char* message;
-        int position;
+    // x's imaginary part, then j, kx, ky, nx, ny
+    const auto at = [&](double x_im, double j, double kx, double ky, double nx, double ny) {
+        return wavelet2d(ctx(), s(0.3, x_im), s(0.3), s(j), s(kx), s(ky), s(nx), s(ny), F);
     };
-    const Case cases[] = {
-        {1, 0, 0, 0, -1, 0, "must be real", 1},
-        {0, 0.5, 0, 0, -1, 0, "must be positive integer", 6},
-        {0, 0.5, 0, 0, 2.5, 0, "must be positive integer", 6},
-        {0, 0.5, 0, 0, 0, -1, "must be positive integer", 7},
-        {0, 0.5, 0, 0, 0, 0, "must be integer", 3},
-        {0, 3e9, 0, 0, 0, 0, "must be integer", 3},
-        {0, 0, 0.5, 0.5, 1e10, 1e10, "invalid level", 6},
-        {0, 0, 0.5, 0, 1, 0, "must be integer", 4},
-        {0, 0, 3e9, 0, 1, 0, "invalid level", 4},
-        {0, 0, 0, 0.5, 1, 1e10, "invalid level", 7},
-        {0, 0, 0, 3e9, 1, 0, "invalid level", 5},
-    };
-    for (const Case& c : cases)
-        EXPECT_ERROR(wavelet2d(ctx(), s(0.3, c.x_im), s(0.3), s(c.j), s(c.kx), s(c.ky), s(c.nx),
-                               s(c.ny), F),
-                     c.message, c.position)
-            << c.message << " " << c.position;
-    EXPECT_ERROR(wavelet2d(ctx(), s(0.3), s(0.3), s(0), s(0), s(0), s(0), s(0, 1), F),
-                 "must be real", 7);
+    ExpectErrors({
+        {"complex x first", at(1, 0, 0, 0, -1, 0), "must be real", 1},
+        {"a negative nx before the level", at(0, 0.5, 0, 0, -1, 0), "must be positive integer", 6},
+        {"a fractional nx before the level", at(0, 0.5, 0, 0, 2.5, 0), "must be positive integer",
+         6},
+        {"a negative ny before the level", at(0, 0.5, 0, 0, 0, -1), "must be positive integer", 7},
+        {"a fractional level", at(0, 0.5, 0, 0, 0, 0), "must be integer", 3},
+        {"level 3e9", at(0, 3e9, 0, 0, 0, 0), "must be integer", 3},
+        {"packet 1e10 in x before the translates", at(0, 0, 0.5, 0.5, 1e10, 1e10), "invalid level",
+         6},
+        {"a fractional kx", at(0, 0, 0.5, 0, 1, 0), "must be integer", 4},
+        {"kx 3e9", at(0, 0, 3e9, 0, 1, 0), "invalid level", 4},
+        {"packet 1e10 in y before ky", at(0, 0, 0, 0.5, 1, 1e10), "invalid level", 7},
+        {"ky 3e9", at(0, 0, 0, 3e9, 1, 0), "invalid level", 5},
+        {"complex ny", wavelet2d(ctx(), s(0.3), s(0.3), s(0), s(0), s(0), s(0), s(0, 1), F),
+         "must be real", 7},
+    });
     // nx = 0 passes; the x factor runs in full, polls included, before ky.
     host.polls = 0;
     EXPECT_ERROR(dlwavelet2d(ctx(), s(0.3), s(0.3), s(0), s(0), s(0.5), s(3), s(0), F),
@@ -152,10 +160,12 @@ TEST_F(WaveletEntries, FloatingPointFaultsEndTheCall) {
     Anyval* F = haar();
     auto v = [&](double x) -> Anyval* { return s(x); };
     // 2^-j, or the final scale at a point of the table, overflows.
-    EXPECT_ERROR(wavelet(ctx(), v(0.5), v(-2000), v(0), v(0), F), "overflow", 0);
-    EXPECT_ERROR(wavelet(ctx(), v(0x1p-1023), v(-1022), v(0), v(0), F), "overflow", 0);
-    EXPECT_ERROR(wavelet(ctx(), v(0.5), v(0), v(0), v(NAN), F), "floating point error", 0);
-    EXPECT_ERROR(dlwavelet(ctx(), v(NAN), v(0), v(0), v(0), F), "floating point error", 0);
+    ExpectErrors({
+        {"2^2000", wavelet(ctx(), v(0.5), v(-2000), v(0), v(0), F), "overflow", 0},
+        {"2^1022 at 2^-1023", wavelet(ctx(), v(0x1p-1023), v(-1022), v(0), v(0), F), "overflow", 0},
+        {"a NaN packet", wavelet(ctx(), v(0.5), v(0), v(0), v(NAN), F), "floating point error", 0},
+        {"a NaN point", dlwavelet(ctx(), v(NAN), v(0), v(0), v(0), F), "floating point error", 0},
+    });
 }
 
 }  // namespace

@@ -114,11 +114,13 @@ TEST_F(BattleLemarieTest, SecondCallReusesTheObject) {
 
 TEST_F(BattleLemarieTest, RefusesBadOrders) {
     install_filter(daublet_by_length(6));
-    EXPECT_ERROR(bl(host.context(), host.scalar(7)), "filter unimplemented", 1);
-    EXPECT_ERROR(bl(host.context(), host.scalar(2.5)), "must be integer", 1);
-    EXPECT_ERROR(bl(host.context(), host.scalar(-1)), "invalid level", 1);
-    EXPECT_ERROR(bl(host.context(), host.scalar(4294967296.0)), "invalid level", 1);
-    EXPECT_ERROR(bl(host.context(), host.scalar(1, 1)), "must be real", 1);
+    ExpectErrors({
+        {"bl(7)", bl(host.context(), host.scalar(7)), "filter unimplemented", 1},
+        {"bl(2.5)", bl(host.context(), host.scalar(2.5)), "must be integer", 1},
+        {"bl(-1)", bl(host.context(), host.scalar(-1)), "invalid level", 1},
+        {"bl(2^32)", bl(host.context(), host.scalar(4294967296.0)), "invalid level", 1},
+        {"bl(1 + 1i)", bl(host.context(), host.scalar(1, 1)), "must be real", 1},
+    });
     EXPECT_EQ(CurrentFilter::wavelet, daublet_by_length(6));
     EXPECT_TRUE(IsArray(bl(host.context(), static_cast<Anyval*>(host.scalar(5))), 39, 1));
     EXPECT_EQ(error_position(bl(host.context(), static_cast<Anyval*>(host.vector({1})))), 1);

@@ -21,55 +21,40 @@ protected:
 };
 
 TEST_F(FamilyFunctions, OrthonormalFamiliesRefuseInOrder) {
-    using Family = Anyval* (*)(KivCallContext*, const aComplex*);
-    struct Case {
-        Family f;
-        double re, im;
-        const char* message;
-    };
-    const Case cases[] = {
-        {daublet, 4, 1, "must be real"},
-        {daublet, 3, 0, "must be even integer"},
-        {daublet, 2.5, 0, "must be even integer"},
-        {daublet, -2.5, 0, "must be even integer"},
-        {daublet, 0, 0, "must be positive integer"},
-        {daublet, -2, 0, "must be positive integer"},
-        {daublet, 22, 0, "filter unimplemented"},
-        {daublet, 4294967296.0, 0, "filter unimplemented"},
-        {daublet, 4294967294.0, 0, "filter unimplemented"},  // even, within 32 bits
-        {daublet, 4294967295.0, 0, "must be even integer"},
-        {symmlet, 2, 0, "filter unimplemented"},
-        {symmlet, 22, 0, "filter unimplemented"},
-        {coiflet, 8, 0, "filter unimplemented"},
-        {coiflet, 32, 0, "filter unimplemented"},
-        {coiflet, 7, 0, "must be even integer"},
-    };
-    for (const Case& c : cases)
-        EXPECT_ERROR(c.f(host.context(), x(c.re, c.im)), c.message, 1) << c.re;
+    ExpectErrors({
+        {"daublet(4 + 1i)", daublet(host.context(), x(4, 1)), "must be real", 1},
+        {"daublet(3)", daublet(host.context(), x(3)), "must be even integer", 1},
+        {"daublet(2.5)", daublet(host.context(), x(2.5)), "must be even integer", 1},
+        {"daublet(-2.5)", daublet(host.context(), x(-2.5)), "must be even integer", 1},
+        {"daublet(0)", daublet(host.context(), x(0)), "must be positive integer", 1},
+        {"daublet(-2)", daublet(host.context(), x(-2)), "must be positive integer", 1},
+        {"daublet(22)", daublet(host.context(), x(22)), "filter unimplemented", 1},
+        {"daublet(2^32)", daublet(host.context(), x(4294967296.0)), "filter unimplemented", 1},
+        {"daublet(2^32 - 2), even within 32 bits", daublet(host.context(), x(4294967294.0)),
+         "filter unimplemented", 1},
+        {"daublet(2^32 - 1)", daublet(host.context(), x(4294967295.0)), "must be even integer", 1},
+        {"symmlet(2)", symmlet(host.context(), x(2)), "filter unimplemented", 1},
+        {"symmlet(22)", symmlet(host.context(), x(22)), "filter unimplemented", 1},
+        {"coiflet(8)", coiflet(host.context(), x(8)), "filter unimplemented", 1},
+        {"coiflet(32)", coiflet(host.context(), x(32)), "filter unimplemented", 1},
+        {"coiflet(7)", coiflet(host.context(), x(7)), "must be even integer", 1},
+    });
 }
 
 TEST_F(FamilyFunctions, BSplineRefusesInOrder) {
-    struct Case {
-        double m, n, m_im, n_im;
-        const char* message;
-        int position;
-    };
-    const Case cases[] = {
-        {1, 1, 1, 1, "must be real", 1},
-        {1, 1, 0, 1, "must be real", 2},
-        {0, 1.5, 0, 0, "must be positive integer", 1},
-        {1.5, -1, 0, 0, "must be positive integer", 2},  // positivity before integrality
-        {1.5, 1, 0, 0, "must be integer", 1},
-        {3, 10.5, 0, 0, "must be integer", 2},
-        {4, 11, 0, 0, "filter unimplemented", 1},
-        {3, 11, 0, 0, "filter unimplemented", 2},
-        {2, 3, 0, 0, "filter unimplemented", 0},
-        {1, 2, 0, 0, "filter unimplemented", 0},
-    };
-    for (const Case& c : cases)
-        EXPECT_ERROR(Bspline(host.context(), x(c.m, c.m_im), x(c.n, c.n_im)), c.message,
-                     c.position)
-            << c.m << ", " << c.n;
+    ExpectErrors({
+        {"Bspline(1 + 1i, 1 + 1i)", Bspline(host.context(), x(1, 1), x(1, 1)), "must be real", 1},
+        {"Bspline(1, 1 + 1i)", Bspline(host.context(), x(1), x(1, 1)), "must be real", 2},
+        {"Bspline(0, 1.5)", Bspline(host.context(), x(0), x(1.5)), "must be positive integer", 1},
+        {"Bspline(1.5, -1): positivity before integrality", Bspline(host.context(), x(1.5), x(-1)),
+         "must be positive integer", 2},
+        {"Bspline(1.5, 1)", Bspline(host.context(), x(1.5), x(1)), "must be integer", 1},
+        {"Bspline(3, 10.5)", Bspline(host.context(), x(3), x(10.5)), "must be integer", 2},
+        {"Bspline(4, 11)", Bspline(host.context(), x(4), x(11)), "filter unimplemented", 1},
+        {"Bspline(3, 11)", Bspline(host.context(), x(3), x(11)), "filter unimplemented", 2},
+        {"Bspline(2, 3)", Bspline(host.context(), x(2), x(3)), "filter unimplemented", 0},
+        {"Bspline(1, 2)", Bspline(host.context(), x(1), x(2)), "filter unimplemented", 0},
+    });
 }
 
 TEST_F(FamilyFunctions, HaarIsCurrentAndSymmetricWithZeroOffsets) {

@@ -51,39 +51,36 @@ TEST_F(WaveletStrings, BattleLemarieOrders) {
 }
 
 TEST_F(WaveletStrings, ErrorsBlameTheString) {
-    struct Case {
-        const char* text;
-        const char* message;
-        int position;
-    };
-    const Case cases[] = {
-        {"D4", "invalid filter wavelet string", 1},
-        {"d 4", "invalid filter wavelet string", 1},
-        {"4d", "invalid filter wavelet string", 1},
-        {"d4x", "invalid filter wavelet string", 1},
-        {"daublet", "invalid filter wavelet string", 1},
-        {"", "invalid filter wavelet string", 1},
-        {"4", "invalid filter wavelet string", 1},
-        {"haar2", "invalid filter wavelet string", 1},
-        {"bs122", "invalid filter wavelet string", 1},
-        {"bs2", "invalid filter wavelet string", 1},
-        {"bs", "invalid filter wavelet string", 1},
-        {"d-4", "invalid filter wavelet string", 1},
-        {"d\xe9", "invalid filter wavelet string", 1},
-        {"d2147483648", "invalid filter wavelet string", 1},  // beyond 32 bits
-        {"x4", "invalid filter wavelet string", 1},
-        {"bs10", "must be positive integer", 1},  // Bspline's position 2, rewritten
-        {"bs41", "filter unimplemented", 1},
-        {"bs12", "filter unimplemented", 0},
-        {"d3", "must be even integer", 1},
-        {"d0", "must be positive integer", 1},
-        {"d2147483646", "filter unimplemented", 1},
-        {"s2", "filter unimplemented", 1},
-        {"c8", "filter unimplemented", 1},
-        {"bl7", "filter unimplemented", 1},
-    };
     install_filter(symmlet_by_length(12));
-    for (const Case& c : cases) EXPECT_ERROR(parse(c.text), c.message, c.position) << c.text;
+    const auto parsed = [&](const char* text, const char* message, int position) {
+        return AnsweredError{text, parse(text), message, position};
+    };
+    ExpectErrors({
+        parsed("D4", "invalid filter wavelet string", 1),
+        parsed("d 4", "invalid filter wavelet string", 1),
+        parsed("4d", "invalid filter wavelet string", 1),
+        parsed("d4x", "invalid filter wavelet string", 1),
+        parsed("daublet", "invalid filter wavelet string", 1),
+        parsed("", "invalid filter wavelet string", 1),
+        parsed("4", "invalid filter wavelet string", 1),
+        parsed("haar2", "invalid filter wavelet string", 1),
+        parsed("bs122", "invalid filter wavelet string", 1),
+        parsed("bs2", "invalid filter wavelet string", 1),
+        parsed("bs", "invalid filter wavelet string", 1),
+        parsed("d-4", "invalid filter wavelet string", 1),
+        parsed("d\xe9", "invalid filter wavelet string", 1),
+        parsed("d2147483648", "invalid filter wavelet string", 1),  // beyond 32 bits
+        parsed("x4", "invalid filter wavelet string", 1),
+        parsed("bs10", "must be positive integer", 1),  // Bspline's position 2, rewritten
+        parsed("bs41", "filter unimplemented", 1),
+        parsed("bs12", "filter unimplemented", 0),
+        parsed("d3", "must be even integer", 1),
+        parsed("d0", "must be positive integer", 1),
+        parsed("d2147483646", "filter unimplemented", 1),
+        parsed("s2", "filter unimplemented", 1),
+        parsed("c8", "filter unimplemented", 1),
+        parsed("bl7", "filter unimplemented", 1),
+    });
     EXPECT_EQ(CurrentFilter::wavelet, symmlet_by_length(12));
 }
 

@@ -141,18 +141,25 @@ TEST(EntryFrame, TagsBeforeKindsBeforeConversions) {
     KivCallContext* c = host.context();
     Anyval* text = host.string("x");
     Anyval* function = host.function([](Anyval* a) { return a; });
-    // A bad kind at 1 loses to an illegal tag at 3.
-    EXPECT_ERROR(probe(c, text, host.scalar(1), host.tagged(TAG_ILLEGAL)), "illegal context", 3);
-    // A function value where an array is expected is an illegal context.
-    EXPECT_ERROR(probe(c, function, host.scalar(1), host.scalar(1)), "illegal context", 1);
-    EXPECT_ERROR(probe(c, host.tagged(TAG_FUNCTION), host.scalar(1), host.scalar(1)),
-                 "illegal context", 1);
-    EXPECT_ERROR(probe(c, text, host.scalar(1), host.scalar(1)), "must be array", 1);
-    EXPECT_ERROR(probe(c, host.matrix({{1}}), host.matrix({{1}}), host.scalar(1)),
-                 "non-scalar value", 2);
-    EXPECT_ERROR(probe(c, host.matrix({{1}}), host.scalar(1), text), "KivMustBeScalarOrArray", 3);
-    EXPECT_ERROR(two_arguments(c, host.matrix({{1, 2}}), text), "must be vector", 1);
-    EXPECT_ERROR(two_arguments(c, host.vector({1, 2}), host.scalar(1)), "must be string", 2);
+    ExpectErrors({
+        // A bad kind at 1 loses to an illegal tag at 3.
+        {"an illegal tag after a string for an array",
+         probe(c, text, host.scalar(1), host.tagged(TAG_ILLEGAL)), "illegal context", 3},
+        // A function value where an array is expected is an illegal context.
+        {"a function for an array", probe(c, function, host.scalar(1), host.scalar(1)),
+         "illegal context", 1},
+        {"a function tag for an array",
+         probe(c, host.tagged(TAG_FUNCTION), host.scalar(1), host.scalar(1)), "illegal context", 1},
+        {"a string for an array", probe(c, text, host.scalar(1), host.scalar(1)), "must be array",
+         1},
+        {"an array for a scalar", probe(c, host.matrix({{1}}), host.matrix({{1}}), host.scalar(1)),
+         "non-scalar value", 2},
+        {"a string for a scalar or array", probe(c, host.matrix({{1}}), host.scalar(1), text),
+         "KivMustBeScalarOrArray", 3},
+        {"a row for a vector", two_arguments(c, host.matrix({{1, 2}}), text), "must be vector", 1},
+        {"a scalar for a string", two_arguments(c, host.vector({1, 2}), host.scalar(1)),
+         "must be string", 2},
+    });
 }
 
 TEST(EntryFrame, FunctionPositionsAcceptBothFunctionTags) {
@@ -234,11 +241,13 @@ TEST(ArityDispatch, PassesAcceptedCountsAndRefusesOthers) {
     Anyval* m = host.matrix({{1}});
     EXPECT_EQ(dispatcher(c, 1, host.function([](Anyval* a) { return a; }))->tag, TAG_SCALAR);
     EXPECT_EQ(dispatcher(c, 3, m, m, m), m);
-    EXPECT_ERROR(dispatcher(c, 2, m, m), "Wrong number of Arguments", 0);
-    EXPECT_ERROR(dispatcher(c, 0), "Wrong number of Arguments", 0);
-    EXPECT_ERROR(dispatcher(c, 6, m, m, m, m, m, m), "Wrong number of Arguments", 0);
-    // The inner entry's own checks still apply.
-    EXPECT_ERROR(dispatcher(c, 3, m, host.scalar(1), m), "must be array", 2);
+    ExpectErrors({
+        {"2 arguments", dispatcher(c, 2, m, m), "Wrong number of Arguments", 0},
+        {"none", dispatcher(c, 0), "Wrong number of Arguments", 0},
+        {"6 arguments", dispatcher(c, 6, m, m, m, m, m, m), "Wrong number of Arguments", 0},
+        // The inner entry's own checks still apply.
+        {"a scalar for an array", dispatcher(c, 3, m, host.scalar(1), m), "must be array", 2},
+    });
 }
 
 TEST(RemapErrorPosition, MovesMappedPositionsAndKeepsOthers) {
@@ -246,10 +255,12 @@ TEST(RemapErrorPosition, MovesMappedPositionsAndKeepsOthers) {
     KivCallContext* c = host.context();
     // The two-argument form of a function that supplies positions 2 and 3 itself.
     const std::initializer_list<PositionMove> moves = {{2, 0}, {3, 0}, {4, 2}};
-    EXPECT_ERROR(remap_error_position(fail(c, "x", 2), moves), "x", 0);
-    EXPECT_ERROR(remap_error_position(fail(c, "x", 3), moves), "x", 0);
-    EXPECT_ERROR(remap_error_position(fail(c, "x", 4), moves), "x", 2);
-    EXPECT_ERROR(remap_error_position(fail(c, "x", 1), moves), "x", 1);
+    ExpectErrors({
+        {"2 to 0", remap_error_position(fail(c, "x", 2), moves), "x", 0},
+        {"3 to 0", remap_error_position(fail(c, "x", 3), moves), "x", 0},
+        {"4 to 2", remap_error_position(fail(c, "x", 4), moves), "x", 2},
+        {"1 kept", remap_error_position(fail(c, "x", 1), moves), "x", 1},
+    });
     Anyval* value = host.scalar(1);
     EXPECT_EQ(remap_error_position(value, moves), value);
 }

@@ -75,43 +75,57 @@ protected:
 // A table given where numbers are expected is refused at its position with
 // that position's text for an array that is not real.
 TEST_F(NestedElementsTest, ATableIsNoRealArrayOfNumbers) {
-    struct Case {
-        const char* name;
-        std::function<Args(Anyval* table)> arguments;
-        const char* message;
-        int position;
-    };
-    const Case cases[] = {
-        {"get_subband", [&](Anyval* t) { return Args{t, num(0), num(0)}; }, "must be real vector", 1},
-        {"get_smooth", [&](Anyval* t) { return Args{t, num(0)}; }, "must be real vector", 1},
-        {"get_subband2d", [&](Anyval* t) { return Args{t, num(0), num(0), num(0)}; }, "must be real array", 1},
-        {"get_smooth2d", [&](Anyval* t) { return Args{t, num(0)}; }, "must be real array", 1},
-        {"put_subband", [&](Anyval* t) { return Args{t, num(0), num(0), data()}; }, "must be real vector", 1},
-        {"put_subband", [&](Anyval* t) { return Args{data(), num(1), num(0), t}; }, "must be real vector", 4},
-        {"put_smooth", [&](Anyval* t) { return Args{data(), num(1), t}; }, "must be real vector", 3},
-        {"put_subband2d", [&](Anyval* t) { return Args{data(), num(0), num(0), num(0), t}; }, "must be real array", 5},
-        {"dwt", [&](Anyval* t) { return Args{t, num(0), d4()}; }, "must be real array", 1},
-        {"dwt", [&](Anyval* t) { return Args{data(), num(1), t}; }, "must be real array", 3},
-        {"idwts", [&](Anyval* t) { return Args{t, num(0), d4()}; }, "must be real array", 1},
-        {"wpt", [&](Anyval* t) { return Args{t, num(0), d4()}; }, "must be real array", 1},
-        {"iwpt", [&](Anyval* t) { return Args{data(), t, d4()}; }, "must be real array", 2},
-        {"evalbs", [&](Anyval* t) { return Args{t, host.matrix({{0, 0}}), identity()}; }, "must be real array", 1},
-        {"applybs", [&](Anyval* t) { return Args{data(), t, identity()}; }, "must be real array", 2},
-        {"extract_basis", [&](Anyval* t) { return Args{table(), t}; }, "must be real array", 2},
-        {"basis_display2d", [&](Anyval* t) { return Args{t}; }, "must be real array", 1},
-        {"cpt", [&](Anyval* t) { return Args{t, num(0)}; }, "must be real array", 1},
-        {"icpt", [&](Anyval* t) { return Args{t, num(0), host.matrix({{0, 0}})}; }, "must be real array", 1},
-        {"wavelet", [&](Anyval* t) { return Args{num(0.5), num(1), num(0), num(0), t}; }, "must be real array", 5},
-        {"waveterp", [&](Anyval* t) { return Args{num(0.5), t, num(0), num(0), d4()}; }, "must be real vector", 2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SCOPED_TRACE(c.position);
+    // A fresh table for each call, so that no call sees what another did.
+    const auto fresh_table = [&] {
         Anyval* t = table();
-        ASSERT_ARRAY(t, 2, 1);
-        EXPECT_ERROR(call(c.name, c.arguments(t)), c.message, c.position);
-        host.heap().release_all();
-    }
+        EXPECT_TRUE(IsArray(t, 2, 1));
+        return t;
+    };
+    ExpectErrors({
+        {"get_subband(table, 0, 0)", call("get_subband", {fresh_table(), num(0), num(0)}),
+         "must be real vector", 1},
+        {"get_smooth(table, 0)", call("get_smooth", {fresh_table(), num(0)}), "must be real vector",
+         1},
+        {"get_subband2d(table, 0, 0, 0)",
+         call("get_subband2d", {fresh_table(), num(0), num(0), num(0)}), "must be real array", 1},
+        {"get_smooth2d(table, 0)", call("get_smooth2d", {fresh_table(), num(0)}),
+         "must be real array", 1},
+        {"put_subband(table, 0, 0, data)",
+         call("put_subband", {fresh_table(), num(0), num(0), data()}), "must be real vector", 1},
+        {"put_subband(data, 1, 0, table)",
+         call("put_subband", {data(), num(1), num(0), fresh_table()}), "must be real vector", 4},
+        {"put_smooth(data, 1, table)", call("put_smooth", {data(), num(1), fresh_table()}),
+         "must be real vector", 3},
+        {"put_subband2d(data, 0, 0, 0, table)",
+         call("put_subband2d", {data(), num(0), num(0), num(0), fresh_table()}),
+         "must be real array", 5},
+        {"dwt(table, 0, d4)", call("dwt", {fresh_table(), num(0), d4()}), "must be real array", 1},
+        {"dwt(data, 1, table)", call("dwt", {data(), num(1), fresh_table()}), "must be real array",
+         3},
+        {"idwts(table, 0, d4)", call("idwts", {fresh_table(), num(0), d4()}), "must be real array",
+         1},
+        {"wpt(table, 0, d4)", call("wpt", {fresh_table(), num(0), d4()}), "must be real array", 1},
+        {"iwpt(data, table, d4)", call("iwpt", {data(), fresh_table(), d4()}), "must be real array",
+         2},
+        {"evalbs(table, [0, 0], f)",
+         call("evalbs", {fresh_table(), host.matrix({{0, 0}}), identity()}), "must be real array",
+         1},
+        {"applybs(data, table, f)", call("applybs", {data(), fresh_table(), identity()}),
+         "must be real array", 2},
+        {"extract_basis(table, table)", call("extract_basis", {table(), fresh_table()}),
+         "must be real array", 2},
+        {"basis_display2d(table)", call("basis_display2d", {fresh_table()}), "must be real array",
+         1},
+        {"cpt(table, 0)", call("cpt", {fresh_table(), num(0)}), "must be real array", 1},
+        {"icpt(table, 0, [0, 0])", call("icpt", {fresh_table(), num(0), host.matrix({{0, 0}})}),
+         "must be real array", 1},
+        {"wavelet(0.5, 1, 0, 0, table)",
+         call("wavelet", {num(0.5), num(1), num(0), num(0), fresh_table()}), "must be real array",
+         5},
+        {"waveterp(0.5, table, 0, 0, d4)",
+         call("waveterp", {num(0.5), fresh_table(), num(0), num(0), d4()}), "must be real vector",
+         2},
+    });
 }
 
 // The copies that get_subband, dwt and put_subband once made of a table:
@@ -156,14 +170,17 @@ TEST_F(NestedElementsTest, UserAnswersThatReadAsNestedReachNoResult) {
         return x->tag == TAG_ARRAY && static_cast<aMatrix*>(x)->rows == 2 ? copy : x;
     });
     const Args basis{host.matrix({{1, 0}, {1, 1}})};
-    EXPECT_ERROR(call("evalbs", {data(), basis[0], answers_nan}),
-                 "wavelet function must return real scalar or real array", 3);
-    EXPECT_ERROR(call("evalbs", {data(), basis[0], answers_words}),
-                 "wavelet function must return real scalar or real array", 3);
-    EXPECT_ERROR(call("applybs", {data(), basis[0], answers_words}),
-                 "wavelet function must return real array", 3);
-    EXPECT_ERROR(call("applytbl", {table(), answers_words}), "wavelet function must return real array", 2);
-    // A bell of such a NaN ends the call as an invalid operation.
-    EXPECT_ERROR(call("lct", {host.vector({1, 2, 3, 4, 5, 6, 7, 8}), num(1), answers_nan}),
-                 "floating point error", 0);
+    const char* scalar_or_array = "wavelet function must return real scalar or real array";
+    const char* array = "wavelet function must return real array";
+    ExpectErrors({
+        {"evalbs, a NaN", call("evalbs", {data(), basis[0], answers_nan}), scalar_or_array, 3},
+        {"evalbs, the words", call("evalbs", {data(), basis[0], answers_words}), scalar_or_array,
+         3},
+        {"applybs, the words", call("applybs", {data(), basis[0], answers_words}), array, 3},
+        {"applytbl, the words", call("applytbl", {table(), answers_words}), array, 2},
+        // A bell of such a NaN ends the call as an invalid operation.
+        {"lct, a NaN bell",
+         call("lct", {host.vector({1, 2, 3, 4, 5, 6, 7, 8}), num(1), answers_nan}),
+         "floating point error", 0},
+    });
 }

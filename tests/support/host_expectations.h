@@ -25,9 +25,10 @@ inline ::testing::AssertionResult IsError(const Anyval* value, const std::string
 }
 #define EXPECT_ERROR(value, message, position) EXPECT_TRUE(IsError((value), (message), (position)))
 
-// A table of answers, each beside the error it should be.
+// A table of answers, each beside the error it should be. The name may be
+// composed, so the row owns it.
 struct AnsweredError {
-    const char* name;
+    std::string name;
     const Anyval* result;
     const char* message;
     int position;

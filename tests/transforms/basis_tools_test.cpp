@@ -78,37 +78,25 @@ TEST_F(BasisToolsTest, CreateLevelLimits) {
     EXPECT_EQ(m->re[2 * m->ld + (1 << 20) - 1], 1023.0);
 
     const int polls = host.polls;
-    EXPECT_ERROR(create_level(ctx(), num(21), num(1)), "out of memory", 0);
-    EXPECT_ERROR(create_level(ctx(), num(11), num(2)), "out of memory", 0);
-    EXPECT_ERROR(create_level2d(ctx(), host.scalar(11)), "out of memory", 0);
+    ExpectErrors({
+        {"create_level(21, 1)", create_level(ctx(), num(21), num(1)), "out of memory", 0},
+        {"create_level(11, 2)", create_level(ctx(), num(11), num(2)), "out of memory", 0},
+        {"create_level2d(11)", create_level2d(ctx(), host.scalar(11)), "out of memory", 0},
+    });
     EXPECT_EQ(host.polls, polls);
 }
 
-struct ErrorCase {
-    const char* what;
-    Anyval* result;
-    const char* text;
-    int position;
-};
-
-void expect_errors(const std::vector<ErrorCase>& cases) {
-    for (const ErrorCase& c : cases)
-        EXPECT_TRUE(IsError(c.result, c.text, c.position)) << c.what;
-}
-
 TEST_F(BasisToolsTest, CreateLevelChecksInOrder) {
-    expect_errors({
+    ExpectErrors({
         {"array level", create_level(ctx(), rows({{1}}), num(1)), "non-scalar value", 1},
         {"complex level", create_level(ctx(), num(1, 1), num(1, 1)), "must be real", 1},
         {"complex dimension", create_level(ctx(), num(2.5), num(1, 1)), "must be real", 2},
         {"dimension 3", create_level(ctx(), num(2), num(3)), "invalid dimension", 2},
         {"dimension 1.5", create_level(ctx(), num(2), num(1.5)), "invalid dimension", 2},
         {"level 2.5", create_level(ctx(), num(2.5), num(1)), "must be integer", 1},
-        {"level 2.5 in dimension 3", create_level(ctx(), num(2.5), num(3)),
-         "invalid dimension", 2},
+        {"level 2.5 in dimension 3", create_level(ctx(), num(2.5), num(3)), "invalid dimension", 2},
         {"level -1", create_level(ctx(), num(-1), num(1)), "invalid level", 1},
-        {"level 2.5 in dimension 2", create_level(ctx(), num(2.5), num(2)), "must be integer",
-         1},
+        {"level 2.5 in dimension 2", create_level(ctx(), num(2.5), num(2)), "must be integer", 1},
         {"level -1 in dimension 2", create_level(ctx(), num(-1), num(2)), "invalid level", 1},
         {"level 2^32", create_level(ctx(), num(4294967296.0), num(1)), "invalid level", 1},
         {"NaN level", create_level(ctx(), num(kNaN), num(1)), "floating point error", 0},
@@ -126,18 +114,16 @@ TEST_F(BasisToolsTest, WavebsRows) {
 }
 
 TEST_F(BasisToolsTest, WavebsChecksInOrder) {
-    expect_errors({
+    ExpectErrors({
         {"complex depth", wavebs(ctx(), num(1, 1), num(1, 1)), "must be real", 1},
         {"complex dimension", wavebs(ctx(), num(1.5), num(1, 1)), "must be real", 2},
-        {"dimension 3 before the depth", wavebs(ctx(), num(1.5), num(3)), "invalid dimension",
-         2},
+        {"dimension 3 before the depth", wavebs(ctx(), num(1.5), num(3)), "invalid dimension", 2},
         {"dimension 0", wavebs(ctx(), num(1), num(0)), "invalid dimension", 2},
         {"depth 1.5", wavebs(ctx(), num(1.5), num(2)), "must be integer", 1},
         {"depth -1", wavebs(ctx(), num(-1), num(1)), "invalid level", 1},
         // Results of 2^31 bytes or more, whose elements 32-bit signed
         // offsets cannot reach, are refused before anything is allocated.
-        {"depth 2^27 - 1: 2^31 bytes", wavebs(ctx(), num(134217727.0), num(1)), "out of memory",
-         0},
+        {"depth 2^27 - 1: 2^31 bytes", wavebs(ctx(), num(134217727.0), num(1)), "out of memory", 0},
         {"depth 2^27", wavebs(ctx(), num(134217728.0), num(1)), "out of memory", 0},
         {"depth 29826162 in two dimensions: 2^31 + 40 bytes",
          wavebs(ctx(), num(29826162.0), num(2)), "out of memory", 0},
@@ -239,9 +225,8 @@ TEST_F(BasisToolsTest, ExtractChecksInOrder) {
     complex_table->im[1] = 1.0;
     aMatrix* plain_numbers = host.matrix({{1}, {2}});
     const Rows good = {{1, 0}, {1, 1}};
-    expect_errors({
-        {"two-column table", extract_basis(ctx(), rows({{1, 2}}), rows(good)), "must be vector",
-         1},
+    ExpectErrors({
+        {"two-column table", extract_basis(ctx(), rows({{1, 2}}), rows(good)), "must be vector", 1},
         {"string basis", extract_basis(ctx(), labelled_table(8, 1, 1), host.string("b")),
          "must be array", 2},
         {"complex table", extract_basis(ctx(), complex_table, host.complex_matrix({{1}}, {{1}})),
@@ -251,8 +236,7 @@ TEST_F(BasisToolsTest, ExtractChecksInOrder) {
          "must be real array", 2},
         {"four columns", extract_basis(ctx(), plain_numbers, rows({{0, 0, 0, 0}})),
          "invalid packet basis", 2},
-        {"one column", extract_basis(ctx(), plain_numbers, rows({{0}})), "invalid packet basis",
-         2},
+        {"one column", extract_basis(ctx(), plain_numbers, rows({{0}})), "invalid packet basis", 2},
         {"uncovered leaf", extract_basis(ctx(), labelled_table(8, 1, 1), rows({{1, 0}})),
          "invalid packet basis", 2},
         {"invalid basis and invalid table", extract_basis(ctx(), plain_numbers, rows({{1, 0}})),
@@ -267,8 +251,7 @@ TEST_F(BasisToolsTest, ExtractChecksInOrder) {
          extract_basis(ctx(), labelled_table(8, 1, 1), rows({{2, 0}, {2, 1}, {1, 1}})),
          "invalid level in packet basis", 2},
         {"2d basis deeper than the table",
-         extract_basis(ctx(), labelled_table(8, 8, 1),
-                       create_level(ctx(), num(2), num(2))),
+         extract_basis(ctx(), labelled_table(8, 8, 1), create_level(ctx(), num(2), num(2))),
          "invalid level in packet basis", 2},
         {"NaN in the basis", extract_basis(ctx(), labelled_table(8, 1, 1), rows({{kNaN, 0}})),
          "floating point error", 0},
@@ -277,7 +260,8 @@ TEST_F(BasisToolsTest, ExtractChecksInOrder) {
          extract_basis(ctx(), labelled_table(8, 1, 1), rows({{31, 0}})), "out of memory", 2},
         {"2d basis deeper than any tree",
          extract_basis(ctx(), labelled_table(8, 8, 1), rows({{15, 0, 0}})), "out of memory", 2},
-        {"basis without rows", extract_basis(ctx(), labelled_table(8, 1, 1), host.empty_matrix(0, 2)),
+        {"basis without rows",
+         extract_basis(ctx(), labelled_table(8, 1, 1), host.empty_matrix(0, 2)),
          "invalid packet basis", 2},
     });
 }
@@ -367,7 +351,7 @@ TEST_F(BasisToolsTest, DisplayPictures) {
 }
 
 TEST_F(BasisToolsTest, DisplayChecksInOrder) {
-    expect_errors({
+    ExpectErrors({
         {"string", basis_display2d(ctx(), host.string("b")), "must be array", 1},
         {"complex", basis_display2d(ctx(), host.complex_matrix({{0, 0}}, {{0, 1}})),
          "must be real array", 1},
@@ -375,8 +359,9 @@ TEST_F(BasisToolsTest, DisplayChecksInOrder) {
          "must be 2 dimensional packet basis", 1},
         {"level 8", basis_display2d(ctx(), rows({{8, 0, 0}})), "too many levels to be displayed",
          1},
-        {"level 8 in a basis of bad entries", basis_display2d(ctx(), rows({{1, 0.5, 0}, {8, 0, 0}})),
-         "too many levels to be displayed", 1},
+        {"level 8 in a basis of bad entries",
+         basis_display2d(ctx(), rows({{1, 0.5, 0}, {8, 0, 0}})), "too many levels to be displayed",
+         1},
         {"level 5e9", basis_display2d(ctx(), rows({{5e9, 0, 0}})),
          "too many levels to be displayed", 1},
         {"fractional index", basis_display2d(ctx(), rows({{1, 0, 1.5}})), "must be integer", 1},

@@ -145,13 +145,6 @@ TEST_F(BestBasisTest, ATrapInTheCostEndsTheSearch) {
 TEST_F(BestBasisTest, ArgumentFaultsAndTheirPositions) {
     aLambda* f = cost(entropy);
     aMatrix* level = host.vector({1, 2, 3, 4});
-    struct Case {
-        const char* what;
-        Anyval* table;
-        Anyval* f;
-        const char* message;
-        int position;
-    };
     aMatrix* plain = host.matrix({{1}, {2}});
     aMatrix* mixed = table({level, host.matrix({{1, 2}, {3, 4}})});
     aMatrix* text_level = table({level, host.string("x")});
@@ -159,21 +152,22 @@ TEST_F(BestBasisTest, ArgumentFaultsAndTheirPositions) {
     complex_table->im = static_cast<double*>(std::calloc(1, sizeof(double)));
     complex_table->im[0] = 1.0;
     aMatrix* too_deep = table({level, level, level, level});
-    const Case cases[] = {
-        {"two columns", host.matrix({{1, 2}}), f, "must be vector", 1},
-        {"scalar table", host.scalar(1), f, "must be vector", 1},
-        {"function as table", f, f, "illegal context", 1},
-        {"scalar as function", table({level}), host.scalar(1), "must be function", 2},
-        {"tag 16 as function", table({level}), host.tagged(TAG_ILLEGAL), "illegal context", 2},
-        {"complex table", complex_table, f, "must be real vector", 1},
-        {"plain numbers", plain, f, "invalid packet table", 1},
-        {"levels of two sizes", mixed, f, "invalid packet table", 1},
-        {"a string level", text_level, f, "must be array", 1},
-        {"more levels than the size admits", too_deep, f, "invalid packet table", 1},
-        {"no rows", host.empty_matrix(0, 1), f, "invalid packet table", 1},
-    };
-    for (const Case& c : cases)
-        EXPECT_ERROR(best_basis(ctx(), c.table, c.f), c.message, c.position) << c.what;
+    const auto best_basis_of = [&](Anyval* t, Anyval* g) { return best_basis(ctx(), t, g); };
+    ExpectErrors({
+        {"two columns", best_basis_of(host.matrix({{1, 2}}), f), "must be vector", 1},
+        {"scalar table", best_basis_of(host.scalar(1), f), "must be vector", 1},
+        {"function as table", best_basis_of(f, f), "illegal context", 1},
+        {"scalar as function", best_basis_of(table({level}), host.scalar(1)), "must be function",
+         2},
+        {"tag 16 as function", best_basis_of(table({level}), host.tagged(TAG_ILLEGAL)),
+         "illegal context", 2},
+        {"complex table", best_basis_of(complex_table, f), "must be real vector", 1},
+        {"plain numbers", best_basis_of(plain, f), "invalid packet table", 1},
+        {"levels of two sizes", best_basis_of(mixed, f), "invalid packet table", 1},
+        {"a string level", best_basis_of(text_level, f), "must be array", 1},
+        {"more levels than the size admits", best_basis_of(too_deep, f), "invalid packet table", 1},
+        {"no rows", best_basis_of(host.empty_matrix(0, 1), f), "invalid packet table", 1},
+    });
     EXPECT_EQ(host.cells_taken, host.cells_freed);
 }
 

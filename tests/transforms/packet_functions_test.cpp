@@ -221,41 +221,39 @@ TEST_F(PacketFunctionsTest, AnswersThatDoNotFitAreRefusedAtTheFunctionsPosition)
     aMatrix* data = host.vector({1, 2, 3, 4});
     aMatrix* basis = host.matrix({{1, 0}, {1, 1}});
     aMatrix* t = labelled_table(4, 1, 1);
-    struct Case {
-        const char* what;
-        Anyval* answer;
-        const char* evaluation;  // evalbs and evaltbl
-        const char* application; // applybs and applytbl
-    };
     const char* real = "wavelet function must return real scalar or real array";
     const char* array = "wavelet function must return real array";
     const char* size = "wavelet function input and output array size mismatch";
-    const Case cases[] = {
-        {"complex scalar", host.scalar(1, 2), real, array},
-        {"string", host.string("no"), real, array},
-        {"error value", host.tagged(TAG_ERROR), real, array},
-        {"function", host.tagged(TAG_FUNCTION), real, array},
-        {"complex array", host.complex_matrix({{1}, {2}}, {{0}, {1}}), real, array},
-        {"real scalar", host.scalar(1), nullptr, array},
-        {"one element short", host.vector({1}), nullptr, size},
-        {"a row instead of a column", host.matrix({{1, 2}}), nullptr, size},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Anyval* results[] = {evalbs(ctx(), any(data), any(basis), any(answering(c.answer))),
-                             evaltbl(ctx(), any(t), any(answering(c.answer))),
-                             applybs(ctx(), any(data), any(basis), any(answering(c.answer))),
-                             applytbl(ctx(), any(t), any(answering(c.answer)))};
-        if (c.evaluation) {
-            EXPECT_ERROR(results[0], c.evaluation, 3);
-            EXPECT_ERROR(results[1], c.evaluation, 2);
+    // Each answer in turn, from evalbs and evaltbl (nullptr: accepted) and
+    // from applybs and applytbl.
+    std::vector<AnsweredError> refusals;
+    const auto answered = [&](const char* what, Anyval* answer, const char* evaluation,
+                              const char* application) {
+        const std::string name = what;
+        Anyval* evaluated[] = {evalbs(ctx(), any(data), any(basis), any(answering(answer))),
+                               evaltbl(ctx(), any(t), any(answering(answer)))};
+        if (evaluation) {
+            refusals.push_back({name + ", evalbs", evaluated[0], evaluation, 3});
+            refusals.push_back({name + ", evaltbl", evaluated[1], evaluation, 2});
         } else {
-            EXPECT_EQ(results[0]->tag, TAG_ARRAY);
-            EXPECT_EQ(results[1]->tag, TAG_ARRAY);
+            EXPECT_EQ(evaluated[0]->tag, TAG_ARRAY) << what;
+            EXPECT_EQ(evaluated[1]->tag, TAG_ARRAY) << what;
         }
-        EXPECT_ERROR(results[2], c.application, 3);
-        EXPECT_ERROR(results[3], c.application, 2);
-    }
+        refusals.push_back({name + ", applybs",
+                            applybs(ctx(), any(data), any(basis), any(answering(answer))),
+                            application, 3});
+        refusals.push_back(
+            {name + ", applytbl", applytbl(ctx(), any(t), any(answering(answer))), application, 2});
+    };
+    answered("complex scalar", host.scalar(1, 2), real, array);
+    answered("string", host.string("no"), real, array);
+    answered("error value", host.tagged(TAG_ERROR), real, array);
+    answered("function", host.tagged(TAG_FUNCTION), real, array);
+    answered("complex array", host.complex_matrix({{1}, {2}}, {{0}, {1}}), real, array);
+    answered("real scalar", host.scalar(1), nullptr, array);
+    answered("one element short", host.vector({1}), nullptr, size);
+    answered("a row instead of a column", host.matrix({{1, 2}}), nullptr, size);
+    ExpectErrors(refusals);
     // A 2 x 2 array is a fine evaluation answer.
     Anyval* result = evalbs(ctx(), any(data), any(basis), any(answering(host.matrix({{1, 2}, {3, 4}}))));
     ASSERT_ARRAY(result, 2, 3);
@@ -269,36 +267,33 @@ TEST_F(PacketFunctionsTest, BasisArgumentFaultsAndTheirPositions) {
     aMatrix* m8 = host.matrix(Rows(8, std::vector<double>(8, 1.0)));
     Rows level4;
     for (int k = 0; k < 16; ++k) level4.push_back({4, double(k)});
-    struct Case {
-        const char* what;
-        Anyval* data;
-        Anyval* basis;
-        Anyval* f;
-        const char* message;
-        int position;
+    // Both basis functions refuse each fault alike.
+    std::vector<AnsweredError> refusals;
+    const auto refused = [&](const char* what, Anyval* data, Anyval* basis, Anyval* g,
+                             const char* message, int position) {
+        const std::string name = what;
+        refusals.push_back({name + ", evalbs", evalbs(ctx(), data, basis, g), message, position});
+        refusals.push_back({name + ", applybs", applybs(ctx(), data, basis, g), message, position});
     };
-    const Case cases[] = {
-        {"scalar data", host.scalar(1), host.matrix({{0, 0}}), f, "must be array", 1},
-        {"function data", f, host.matrix({{0, 0}}), f, "illegal context", 1},
-        {"string basis", v8, host.string("b"), f, "must be array", 2},
-        {"scalar function", v8, host.matrix({{0, 0}}), host.scalar(1), "must be function", 3},
-        {"complex data", host.complex_matrix({{1}, {2}}, {{0}, {1}}), host.matrix({{0, 0}}), f,
-         "must be real array", 1},
-        {"complex basis", v8, host.complex_matrix({{0, 0}}, {{0, 1}}), f, "must be real array", 2},
-        {"1-D basis with a matrix", m8, host.matrix({{0, 0}}), f,
-         "must be 2 dimensional packet basis", 2},
-        {"2-D basis with a vector", v8, host.matrix({{0, 0, 0}}), f,
-         "must be 1 dimensional packet basis", 2},
-        {"uncovered leaf", v8, host.matrix({{1, 0}}), f, "invalid packet basis", 2},
-        {"fractional level", v8, host.matrix({{2.5, 0}}), f, "must be integer", 2},
-        {"too deep for 8 samples", v8, host.matrix(level4), f, "invalid level in packet basis", 2},
-        {"too deep for 8 x 8", m8, host.matrix({{0, 0, 0}, {4, 0, 0}}), f, "invalid packet basis",
-         2},
-    };
-    for (const Case& c : cases) {
-        EXPECT_ERROR(evalbs(ctx(), c.data, c.basis, c.f), c.message, c.position) << c.what;
-        EXPECT_ERROR(applybs(ctx(), c.data, c.basis, c.f), c.message, c.position) << c.what;
-    }
+    refused("scalar data", host.scalar(1), host.matrix({{0, 0}}), f, "must be array", 1);
+    refused("function data", f, host.matrix({{0, 0}}), f, "illegal context", 1);
+    refused("string basis", v8, host.string("b"), f, "must be array", 2);
+    refused("scalar function", v8, host.matrix({{0, 0}}), host.scalar(1), "must be function", 3);
+    refused("complex data", host.complex_matrix({{1}, {2}}, {{0}, {1}}), host.matrix({{0, 0}}), f,
+            "must be real array", 1);
+    refused("complex basis", v8, host.complex_matrix({{0, 0}}, {{0, 1}}), f, "must be real array",
+            2);
+    refused("1-D basis with a matrix", m8, host.matrix({{0, 0}}), f,
+            "must be 2 dimensional packet basis", 2);
+    refused("2-D basis with a vector", v8, host.matrix({{0, 0, 0}}), f,
+            "must be 1 dimensional packet basis", 2);
+    refused("uncovered leaf", v8, host.matrix({{1, 0}}), f, "invalid packet basis", 2);
+    refused("fractional level", v8, host.matrix({{2.5, 0}}), f, "must be integer", 2);
+    refused("too deep for 8 samples", v8, host.matrix(level4), f, "invalid level in packet basis",
+            2);
+    refused("too deep for 8 x 8", m8, host.matrix({{0, 0, 0}, {4, 0, 0}}), f,
+            "invalid packet basis", 2);
+    ExpectErrors(refusals);
     Rows level4_2d;
     for (int i = 0; i < 16; ++i)
         for (int j = 0; j < 16; ++j) level4_2d.push_back({4, double(i), double(j)});
@@ -311,26 +306,23 @@ TEST_F(PacketFunctionsTest, TableArgumentFaultsAndTheirPositions) {
     aMatrix* complex_table = labelled_table(4, 1, 1);
     complex_table->im = static_cast<double*>(std::calloc(2, sizeof(double)));
     complex_table->im[1] = 1.0;
-    struct Case {
-        const char* what;
-        Anyval* table;
-        Anyval* f;
-        const char* message;
-        int position;
+    // Both table functions refuse each fault alike.
+    std::vector<AnsweredError> refusals;
+    const auto refused = [&](const char* what, Anyval* table, Anyval* g, const char* message,
+                             int position) {
+        const std::string name = what;
+        refusals.push_back({name + ", evaltbl", evaltbl(ctx(), table, g), message, position});
+        refusals.push_back({name + ", applytbl", applytbl(ctx(), table, g), message, position});
     };
-    const Case cases[] = {
-        {"two columns", host.matrix({{1, 2}}), f, "must be vector", 1},
-        {"string function", labelled_table(4, 1, 1), host.string("f"), "must be function", 2},
-        {"complex table", complex_table, f, "must be real vector", 1},
-        {"plain numbers", host.vector({1, 2}), f, "invalid packet table", 1},
-        {"levels of two sizes", table({host.vector({1, 2}), host.vector({1, 2, 3})}), f,
-         "invalid packet table", 1},
-        {"a string level", table({host.vector({1, 2}), host.string("x")}), f, "must be array", 1},
-    };
-    for (const Case& c : cases) {
-        EXPECT_ERROR(evaltbl(ctx(), c.table, c.f), c.message, c.position) << c.what;
-        EXPECT_ERROR(applytbl(ctx(), c.table, c.f), c.message, c.position) << c.what;
-    }
+    refused("two columns", host.matrix({{1, 2}}), f, "must be vector", 1);
+    refused("string function", labelled_table(4, 1, 1), host.string("f"), "must be function", 2);
+    refused("complex table", complex_table, f, "must be real vector", 1);
+    refused("plain numbers", host.vector({1, 2}), f, "invalid packet table", 1);
+    refused("levels of two sizes", table({host.vector({1, 2}), host.vector({1, 2, 3})}), f,
+            "invalid packet table", 1);
+    refused("a string level", table({host.vector({1, 2}), host.string("x")}), f, "must be array",
+            1);
+    ExpectErrors(refusals);
 }
 
 TEST_F(PacketFunctionsTest, AnInterruptedCallEndsTheCall) {
@@ -435,10 +427,12 @@ TEST_F(PacketFunctionsTest, AHostAnsweringOneByOneRequestsWithScalarsEndsTheCall
     aMatrix* basis = host.matrix({{1, 0}, {1, 1}});
     aMatrix* t = labelled_table(2, 1, 1);
     host.heap().scalar_for_1x1 = true;
-    EXPECT_ERROR(evalbs(ctx(), any(data), any(basis), any(sum())), "out of memory", 0);
-    EXPECT_ERROR(applybs(ctx(), any(data), any(basis), any(identity())), "out of memory", 0);
-    EXPECT_ERROR(evaltbl(ctx(), any(t), any(sum())), "out of memory", 0);
-    EXPECT_ERROR(applytbl(ctx(), any(t), any(identity())), "out of memory", 0);
+    ExpectErrors({
+        {"evalbs", evalbs(ctx(), any(data), any(basis), any(sum())), "out of memory", 0},
+        {"applybs", applybs(ctx(), any(data), any(basis), any(identity())), "out of memory", 0},
+        {"evaltbl", evaltbl(ctx(), any(t), any(sum())), "out of memory", 0},
+        {"applytbl", applytbl(ctx(), any(t), any(identity())), "out of memory", 0},
+    });
     // The whole signal each time, before the first 1 x 1 packet.
     EXPECT_EQ(host.function_calls, 2);
 }

@@ -117,13 +117,7 @@ TEST_F(PacketTransformTest, ForwardChecksInTheirOrder) {
     aMatrix* v32 = data(32, 1);
     aMatrix* m8 = data(8, 8);
     aMatrix* pair = basis({{1, 0}, {1, 1}});
-    struct Case {
-        const char* what;
-        Anyval* result;
-        const char* text;
-        int position;
-    };
-    const Case cases[] = {
+    ExpectErrors({
         {"complex filter first", wpt(ctx(), complex_data, num(1, 1), complex_filter),
          "must be real array", 3},
         {"complex offsets", wpt(ctx(), v12, num(1), haar(), host.complex_matrix({{0}}, {{1}})),
@@ -133,22 +127,20 @@ TEST_F(PacketTransformTest, ForwardChecksInTheirOrder) {
          "must be real array", 5},
         {"three-column filter", wpt(ctx(), v12, num(1), host.matrix({{1, 1, 1}})),
          "filter unimplemented", 3},
-        {"complex data, level form", wpt(ctx(), complex_data, num(1), haar()),
-         "must be real array", 1},
-        {"complex data, basis form", wpts(ctx(), complex_data, pair, F(d4())),
-         "must be real array", 1},
+        {"complex data, level form", wpt(ctx(), complex_data, num(1), haar()), "must be real array",
+         1},
+        {"complex data, basis form", wpts(ctx(), complex_data, pair, F(d4())), "must be real array",
+         1},
         {"complex level", wpt(ctx(), v12, num(1, 1), haar()), "must be real", 2},
-        {"level 2 of 12 passes, 3 does not", wpt(ctx(), v12, num(3), haar()), "invalid level",
-         2},
+        {"level 2 of 12 passes, 3 does not", wpt(ctx(), v12, num(3), haar()), "invalid level", 2},
         {"level 2.5", wpt(ctx(), v12, num(2.5), haar()), "must be integer", 2},
         {"level -1", wpt(ctx(), v12, num(-1), haar()), "invalid level", 2},
-        {"range before integrality", wpt(ctx(), v12, num(5e9 + 0.5), haar()), "invalid level",
-         2},
+        {"range before integrality", wpt(ctx(), v12, num(5e9 + 0.5), haar()), "invalid level", 2},
         {"a single row", wpt(ctx(), data(1, 8), num(1), haar()), "invalid level", 2},
         {"16 x 8 to level 4", wpt(ctx(), data(16, 8), num(4), haar()), "invalid level", 2},
         {"wpts of 7 to level 3", wpts(ctx(), v7, num(3), F(bspline53())), "invalid level", 2},
-        {"wpts, the level before the symmetry", wpts(ctx(), v7, num(3), F(d4())),
-         "invalid level", 2},
+        {"wpts, the level before the symmetry", wpts(ctx(), v7, num(3), F(d4())), "invalid level",
+         2},
         {"wpts, not symmetric", wpts(ctx(), v7, num(2), F(d4())), "not a symmetric wavelet", 3},
         {"wpts matrix, not symmetric", wpts(ctx(), data(6, 5), num(2), F(d4())),
          "not a symmetric wavelet", 3},
@@ -160,8 +152,8 @@ TEST_F(PacketTransformTest, ForwardChecksInTheirOrder) {
          "invalid level", 2},
         {"wpti, level 4 of 32 fails in the last split", wpti(ctx(), v32, num(4), F(d4())),
          "invalid level", 2},
-        {"wpti, level 6 of 32 fails the check", wpti(ctx(), v32, num(6), F(d4())),
-         "invalid level", 2},
+        {"wpti, level 6 of 32 fails the check", wpti(ctx(), v32, num(6), F(d4())), "invalid level",
+         2},
         {"wpti matrix, level 4 of 32 x 32 fails in the last split",
          wpti(ctx(), data(32, 32), num(4), F(d4())), "invalid level", 2},
         // Basis form.
@@ -187,19 +179,17 @@ TEST_F(PacketTransformTest, ForwardChecksInTheirOrder) {
          "invalid packet basis", 2},
         {"wpti: four columns", wpti(ctx(), v32, basis({{0, 0, 0, 0}}), F(d4())),
          "invalid packet basis", 2},
-        {"wpts basis: the symmetry before the columns",
-         wpts(ctx(), m8, basis({{9, 0.5}}), F(d4())), "not a symmetric wavelet", 3},
+        {"wpts basis: the symmetry before the columns", wpts(ctx(), m8, basis({{9, 0.5}}), F(d4())),
+         "not a symmetric wavelet", 3},
         {"wpts basis: realness before the symmetry",
          wpts(ctx(), v8, host.complex_matrix({{0, 0}}, {{0, 1}}), F(d4())), "must be real array",
          2},
         {"wpts: too deep for 7", wpts(ctx(), v7, basis({{3, 0}}), F(bspline53())),
          "invalid level in packet basis", 2},
         {"wpti: the capability before the entries",
-         wpti(ctx(), v32, basis({{2.5, 0}}), F(bspline53())), "interval wavelets unimplemented",
-         3},
+         wpti(ctx(), v32, basis({{2.5, 0}}), F(bspline53())), "interval wavelets unimplemented", 3},
         {"wpti matrix: the columns before the capability",
-         wpti(ctx(), data(16, 16), pair, F(bspline53())), "must be 2 dimensional packet basis",
-         2},
+         wpti(ctx(), data(16, 16), pair, F(bspline53())), "must be 2 dimensional packet basis", 2},
         {"wpti: depth 4 of 32 fails in the last split",
          wpti(ctx(), v32, basis({{4, 0}, {4, 1}, {3, 1}, {2, 1}, {1, 1}}), F(d4())),
          "invalid level in packet basis", 2},
@@ -208,13 +198,11 @@ TEST_F(PacketTransformTest, ForwardChecksInTheirOrder) {
         // Typed forms see the selector's tag themselves.
         {"function selector", wpt(ctx(), v8, host.function([](Anyval* a) { return a; }), haar()),
          "illegal context", 2},
-        {"refused selector", wpti(ctx(), v8, host.tagged(TAG_ILLEGAL), F(d4())),
-         "illegal context", 2},
+        {"refused selector", wpti(ctx(), v8, host.tagged(TAG_ILLEGAL), F(d4())), "illegal context",
+         2},
         {"string selector", wpts(ctx(), v8, host.string("x"), F(bspline53())),
          "KivMustBeScalarOrArray", 2},
-    };
-    for (const Case& c : cases)
-        EXPECT_ERROR(c.result, c.text, c.position) << c.what;
+    });
 }
 
 TEST_F(PacketTransformTest, InverseChecksInTheirOrder) {
@@ -222,13 +210,7 @@ TEST_F(PacketTransformTest, InverseChecksInTheirOrder) {
     aMatrix* v32 = data(32, 1);
     aMatrix* m8 = data(8, 8);
     aMatrix* pair = basis({{1, 0}, {1, 1}});
-    struct Case {
-        const char* what;
-        Anyval* result;
-        const char* text;
-        int position;
-    };
-    const Case cases[] = {
+    ExpectErrors({
         {"complex filter", iwpt(ctx(), v8, pair, host.complex_matrix({{1}}, {{1}})),
          "must be real array", 3},
         {"complex offsets", iwpt(ctx(), v8, pair, haar(), host.complex_matrix({{0}}, {{1}})),
@@ -242,8 +224,8 @@ TEST_F(PacketTransformTest, InverseChecksInTheirOrder) {
          "invalid packet basis", 2},
         {"iwpt: the depth before the entries", iwpt(ctx(), v8, basis({{4, 0}, {0.5, 0}}), haar()),
          "invalid level in packet basis", 2},
-        {"iwpt: a fractional level", iwpt(ctx(), v8, basis({{2.5, 0}}), haar()),
-         "must be integer", 2},
+        {"iwpt: a fractional level", iwpt(ctx(), v8, basis({{2.5, 0}}), haar()), "must be integer",
+         2},
         {"iwpti: a fractional level", iwpti(ctx(), v32, basis({{2.5, 0}}), F(d4())),
          "must be integer", 2},
         {"iwpts: a fractional level", iwpts(ctx(), v8, basis({{2.5, 0}}), F(bspline53())),
@@ -268,9 +250,7 @@ TEST_F(PacketTransformTest, InverseChecksInTheirOrder) {
          "invalid level in packet basis", 2},
         {"iwpt matrix too deep", iwpt(ctx(), data(4, 8), basis({{3, 0, 0}}), haar()),
          "invalid level in packet basis", 2},
-    };
-    for (const Case& c : cases)
-        EXPECT_ERROR(c.result, c.text, c.position) << c.what;
+    });
 }
 
 TEST_F(PacketTransformTest, ThreeColumnBasesOnVectors) {
@@ -378,17 +358,20 @@ TEST_F(PacketTransformTest, ValueLevelEntries) {
     Anyval* h = haar();
     Anyval* two = num(2);
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_ERROR(wpt(ctx(), host.string("x"), two, h), "must be array", 1);
-    EXPECT_ERROR(wpt(ctx(), v8, static_cast<Anyval*>(host.string("x")), h),
-                 "KivMustBeScalarOrArray", 2);
-    EXPECT_ERROR(wpts(ctx(), v8, static_cast<Anyval*>(host.function([](Anyval* a) { return a; })),
-                      h),
-                 "illegal context", 2);
-    EXPECT_ERROR(iwpt(ctx(), v8, two, h), "must be array", 2);
-    EXPECT_ERROR(wpt(ctx(), v8, static_cast<Anyval*>(num(nan)), h), "floating point error", 0);
-    EXPECT_ERROR(iwpts(ctx(), v8, static_cast<Anyval*>(basis({{1, 0}, {1, nan}})),
-                       static_cast<Anyval*>(F(bspline53()))),
-                 "floating point error", 0);
+    ExpectErrors({
+        {"string data", wpt(ctx(), host.string("x"), two, h), "must be array", 1},
+        {"string level", wpt(ctx(), v8, static_cast<Anyval*>(host.string("x")), h),
+         "KivMustBeScalarOrArray", 2},
+        {"function level",
+         wpts(ctx(), v8, static_cast<Anyval*>(host.function([](Anyval* a) { return a; })), h),
+         "illegal context", 2},
+        {"scalar basis", iwpt(ctx(), v8, two, h), "must be array", 2},
+        {"NaN level", wpt(ctx(), v8, static_cast<Anyval*>(num(nan)), h), "floating point error", 0},
+        {"NaN in the basis",
+         iwpts(ctx(), v8, static_cast<Anyval*>(basis({{1, 0}, {1, nan}})),
+               static_cast<Anyval*>(F(bspline53()))),
+         "floating point error", 0},
+    });
     // A scalar offset becomes a 1 x 1 array; the level is passed on as a scalar.
     Anyval* table = wpt(ctx(), v8, two, h, static_cast<Anyval*>(num(0)));
     ASSERT_ARRAY(table, 3, 1);
@@ -427,33 +410,30 @@ TEST_F(PacketTransformTest, ATrapInsideAStepEndsTheCall) {
         Anyval* two = num(2);
         Anyval* d4f = F(d4());
         Anyval* pair = F(bspline53());
-        struct Case {
-            const char* what;
-            std::function<Anyval*()> call;
-            bool inverse = false;
+        SCOPED_TRACE(end.value);
+        std::vector<AnsweredError> ends = {
+            {"wpt vector table", wpt(ctx(), vec, two, d4f), end.text, 0},
+            {"wpt matrix table", wpt(ctx(), mat, two, d4f), end.text, 0},
+            {"wpt vector basis", wpt(ctx(), vec, b1, d4f), end.text, 0},
+            {"wpt matrix basis", wpt(ctx(), mat, b2, d4f), end.text, 0},
+            {"wpts vector table", wpts(ctx(), vec, two, pair), end.text, 0},
+            {"wpts matrix table", wpts(ctx(), mat, two, pair), end.text, 0},
+            {"wpts matrix basis", wpts(ctx(), mat, b2, pair), end.text, 0},
+            {"wpti vector table", wpti(ctx(), vec, two, d4f), end.text, 0},
+            {"wpti matrix table", wpti(ctx(), mat, two, d4f), end.text, 0},
+            {"wpti matrix basis", wpti(ctx(), mat, b2, d4f), end.text, 0},
         };
-        const Case cases[] = {
-            {"wpt vector table", [&] { return wpt(ctx(), vec, two, d4f); }},
-            {"wpt matrix table", [&] { return wpt(ctx(), mat, two, d4f); }},
-            {"wpt vector basis", [&] { return wpt(ctx(), vec, b1, d4f); }},
-            {"wpt matrix basis", [&] { return wpt(ctx(), mat, b2, d4f); }},
-            {"wpts vector table", [&] { return wpts(ctx(), vec, two, pair); }},
-            {"wpts matrix table", [&] { return wpts(ctx(), mat, two, pair); }},
-            {"wpts matrix basis", [&] { return wpts(ctx(), mat, b2, pair); }},
-            {"wpti vector table", [&] { return wpti(ctx(), vec, two, d4f); }},
-            {"wpti matrix table", [&] { return wpti(ctx(), mat, two, d4f); }},
-            {"wpti matrix basis", [&] { return wpti(ctx(), mat, b2, d4f); }},
-            {"iwpt vector", [&] { return iwpt(ctx(), vec, b1, d4f); }, true},
-            {"iwpt matrix", [&] { return iwpt(ctx(), mat, b2, d4f); }, true},
-            {"iwpts vector", [&] { return iwpts(ctx(), vec, b1, pair); }, true},
-            {"iwpts matrix", [&] { return iwpts(ctx(), mat, b2, pair); }, true},
-            {"iwpti vector", [&] { return iwpti(ctx(), vec, b1, d4f); }, true},
-            {"iwpti matrix", [&] { return iwpti(ctx(), mat, b2, d4f); }, true},
-        };
-        for (const Case& c : cases) {
-            if (c.inverse && std::isfinite(end.value)) continue;
-            EXPECT_ERROR(c.call(), end.text, 0) << c.what << " ending in " << end.value;
+        if (!std::isfinite(end.value)) {
+            ends.insert(ends.end(), {
+                                        {"iwpt vector", iwpt(ctx(), vec, b1, d4f), end.text, 0},
+                                        {"iwpt matrix", iwpt(ctx(), mat, b2, d4f), end.text, 0},
+                                        {"iwpts vector", iwpts(ctx(), vec, b1, pair), end.text, 0},
+                                        {"iwpts matrix", iwpts(ctx(), mat, b2, pair), end.text, 0},
+                                        {"iwpti vector", iwpti(ctx(), vec, b1, d4f), end.text, 0},
+                                        {"iwpti matrix", iwpti(ctx(), mat, b2, d4f), end.text, 0},
+                                    });
         }
+        ExpectErrors(ends);
     }
 }
 

@@ -47,13 +47,7 @@ TEST_F(PeriodicTransformTest, ChecksInTheirOrder) {
     aMatrix* complex_data = host.complex_matrix({{1}, {2}}, {{0}, {1}});
     aMatrix* v12 = data(12, 1);
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    struct Case {
-        const char* what;
-        Anyval* result;
-        const char* text;
-        int position;
-    };
-    const Case cases[] = {
+    ExpectErrors({
         {"complex filter before complex data", dwt(ctx(), complex_data, num(1), complex_filter),
          "must be real array", 3},
         {"complex offsets", dwt(ctx(), v12, num(1), haar(), host.complex_matrix({{0}}, {{1}})),
@@ -63,8 +57,7 @@ TEST_F(PeriodicTransformTest, ChecksInTheirOrder) {
          "must be real array", 5},
         {"three-column filter", dwt(ctx(), v12, num(1), host.matrix({{1, 1, 1}})),
          "filter unimplemented", 3},
-        {"fractional offset", dwt(ctx(), v12, num(1), haar(), num(0.5)), "filter unimplemented",
-         3},
+        {"fractional offset", dwt(ctx(), v12, num(1), haar(), num(0.5)), "filter unimplemented", 3},
         {"complex data", idwt(ctx(), complex_data, num(1), haar()), "must be real array", 1},
         {"complex level", dwt(ctx(), v12, num(1, 1), haar()), "must be real", 2},
         {"level 3 of 12", dwt(ctx(), v12, num(3), haar()), "invalid level", 2},
@@ -93,12 +86,10 @@ TEST_F(PeriodicTransformTest, ChecksInTheirOrder) {
         // Its high-pass filter would start at 2^31, beyond the 32-bit range.
         {"offset -2^31", dwt(ctx(), v12, num(1), haar(), num(-2147483648.0)),
          "filter unimplemented", 3},
-        {"dual offset -2^31", dwt(ctx(), v12, num(1), host.matrix({{1, 1}, {1, 1}}),
-                                  host.matrix({{0, -2147483648.0}})),
+        {"dual offset -2^31",
+         dwt(ctx(), v12, num(1), host.matrix({{1, 1}, {1, 1}}), host.matrix({{0, -2147483648.0}})),
          "filter unimplemented", 3},
-    };
-    for (const Case& c : cases)
-        EXPECT_ERROR(c.result, c.text, c.position) << c.what;
+    });
 }
 
 TEST_F(PeriodicTransformTest, FilterStaysCurrentWhenTheDataFail) {

@@ -103,10 +103,12 @@ TEST_F(SubbandAccessTest, OneColumnArrayInTwoDimensions) {
     Anyval* whole = get_subband2d(ctx(), vec(4), num(0), num(0), num(0));
     ASSERT_ARRAY(whole, 4, 1);
     EXPECT_EQ(matrix_rows(whole), numbered(4, 1));
-    EXPECT_ERROR(get_subband2d(ctx(), vec(4), num(1), num(0), num(0)), "invalid level", 2);
-    EXPECT_ERROR(put_subband2d(ctx(), vec(4), num(1), num(0), num(0), vec(2)), "invalid level",
-                 2);
-    EXPECT_ERROR(get_smooth2d(ctx(), vec(4), num(1)), "invalid level", 2);
+    ExpectErrors({
+        {"get_subband2d", get_subband2d(ctx(), vec(4), num(1), num(0), num(0)), "invalid level", 2},
+        {"put_subband2d", put_subband2d(ctx(), vec(4), num(1), num(0), num(0), vec(2)),
+         "invalid level", 2},
+        {"get_smooth2d", get_smooth2d(ctx(), vec(4), num(1)), "invalid level", 2},
+    });
 }
 
 // Every packet of every admitted level: reading and putting back changes
@@ -238,20 +240,8 @@ TEST_F(SubbandAccessTest, MissingPlanesAndStrides) {
               (Rows{{0, 1}, {10, 11}, {-1, 21}}));
 }
 
-struct ErrorCase {
-    const char* what;
-    Anyval* result;
-    const char* text;
-    int position;
-};
-
-void expect_errors(const std::vector<ErrorCase>& cases) {
-    for (const ErrorCase& c : cases)
-        EXPECT_TRUE(IsError(c.result, c.text, c.position)) << c.what;
-}
-
 TEST_F(SubbandAccessTest, GetSubbandChecksInOrder) {
-    expect_errors({
+    ExpectErrors({
         {"two-column data", get_subband(ctx(), mat(4, 2), num(0), num(0)), "must be vector", 1},
         {"string level", get_subband(ctx(), vec(4), text("1"), num(0)), "non-scalar value", 2},
         {"complex data",
@@ -268,19 +258,19 @@ TEST_F(SubbandAccessTest, GetSubbandChecksInOrder) {
         {"index -1", get_subband(ctx(), vec(4), num(1), num(-1)), "invalid packet index", 3},
         {"level 3 of 4", get_subband(ctx(), vec(4), num(3), num(9)), "invalid level", 2},
         {"level 4 of 8", get_subband(ctx(), vec(8), num(4), num(0)), "invalid level", 2},
-        {"index 1 at level 0", get_subband(ctx(), vec(4), num(0), num(1)),
-         "invalid packet index", 3},
-        {"index 4 at level 2", get_subband(ctx(), vec(4), num(2), num(4)),
-         "invalid packet index", 3},
+        {"index 1 at level 0", get_subband(ctx(), vec(4), num(0), num(1)), "invalid packet index",
+         3},
+        {"index 4 at level 2", get_subband(ctx(), vec(4), num(2), num(4)), "invalid packet index",
+         3},
         {"NaN level", get_subband(ctx(), vec(4), num(kNaN), num(0)), "floating point error", 0},
         {"NaN index", get_subband(ctx(), vec(4), num(1), num(kNaN)), "floating point error", 0},
     });
 }
 
 TEST_F(SubbandAccessTest, GetSubband2dChecksInOrder) {
-    expect_errors({
-        {"string data", get_subband2d(ctx(), text("x"), num(0), num(0), num(0)),
-         "must be array", 1},
+    ExpectErrors({
+        {"string data", get_subband2d(ctx(), text("x"), num(0), num(0), num(0)), "must be array",
+         1},
         {"complex data",
          get_subband2d(ctx(), host.complex_matrix({{1, 2}}, {{0, 1}}), num(0), num(0), num(0)),
          "must be real array", 1},
@@ -294,8 +284,8 @@ TEST_F(SubbandAccessTest, GetSubband2dChecksInOrder) {
          "must be integer", 2},
         {"level 2^32", get_subband2d(ctx(), mat(4, 4), num(4294967296.0), num(0.5), num(0)),
          "invalid level", 2},
-        {"row 0.5", get_subband2d(ctx(), mat(4, 4), num(9), num(0.5), num(-1)),
-         "must be integer", 3},
+        {"row 0.5", get_subband2d(ctx(), mat(4, 4), num(9), num(0.5), num(-1)), "must be integer",
+         3},
         {"row 2^32", get_subband2d(ctx(), mat(4, 4), num(1), num(4294967296.0), num(0)),
          "invalid level", 3},
         {"row -1", get_subband2d(ctx(), mat(4, 4), num(1), num(-1), num(0)),
@@ -316,28 +306,27 @@ TEST_F(SubbandAccessTest, GetSubband2dChecksInOrder) {
 }
 
 TEST_F(SubbandAccessTest, PutSubbandChecksInOrder) {
-    expect_errors({
+    ExpectErrors({
         {"two-column subband", put_subband(ctx(), vec(4), num(0), num(0), mat(4, 2)),
          "must be vector", 4},
         {"complex data",
          put_subband(ctx(), host.complex_matrix({{1}}, {{1}}), num(0, 1), num(0), vec(4)),
          "must be real vector", 1},
-        {"complex level", put_subband(ctx(), vec(4), num(0, 1), num(0, 1), vec(4)),
-         "must be real", 2},
+        {"complex level", put_subband(ctx(), vec(4), num(0, 1), num(0, 1), vec(4)), "must be real",
+         2},
         {"complex index",
          put_subband(ctx(), vec(4), num(0), num(0, 1), host.complex_matrix({{1}}, {{1}})),
          "must be real", 3},
         {"complex subband",
          put_subband(ctx(), vec(4), num(-1), num(0), host.complex_matrix({{1}}, {{1}})),
          "must be real vector", 4},
-        {"level -0.5", put_subband(ctx(), vec(4), num(-0.5), num(-1), vec(4)), "invalid level",
-         2},
+        {"level -0.5", put_subband(ctx(), vec(4), num(-0.5), num(-1), vec(4)), "invalid level", 2},
         {"level 2^32", put_subband(ctx(), vec(4), num(4294967296.0), num(0), vec(4)),
          "invalid level", 2},
         {"index 2^32", put_subband(ctx(), vec(4), num(9), num(4294967296.0), vec(4)),
          "invalid packet index", 3},
-        {"index -1", put_subband(ctx(), vec(4), num(9), num(-1), vec(4)),
-         "invalid packet index", 3},
+        {"index -1", put_subband(ctx(), vec(4), num(9), num(-1), vec(4)), "invalid packet index",
+         3},
         {"level 4 of 8", put_subband(ctx(), vec(8), num(4), num(9), vec(1)), "invalid level", 2},
         {"index 1 at level 0", put_subband(ctx(), vec(4), num(0), num(1), vec(4)),
          "invalid packet index", 3},
@@ -345,15 +334,15 @@ TEST_F(SubbandAccessTest, PutSubbandChecksInOrder) {
          "invalid subband dimensions", 4},
         {"subband too short", put_subband(ctx(), vec(6), num(2), num(2), host.empty_matrix(0, 1)),
          "invalid subband dimensions", 4},
-        {"NaN level", put_subband(ctx(), vec(4), num(kNaN), num(0), vec(4)),
-         "floating point error", 0},
-        {"NaN index", put_subband(ctx(), vec(4), num(0), num(kNaN), vec(4)),
-         "floating point error", 0},
+        {"NaN level", put_subband(ctx(), vec(4), num(kNaN), num(0), vec(4)), "floating point error",
+         0},
+        {"NaN index", put_subband(ctx(), vec(4), num(0), num(kNaN), vec(4)), "floating point error",
+         0},
     });
 }
 
 TEST_F(SubbandAccessTest, PutSubband2dChecksInOrder) {
-    expect_errors({
+    ExpectErrors({
         {"complex data",
          put_subband2d(ctx(), host.complex_matrix({{1}}, {{1}}), num(0, 1), num(0), num(0),
                        mat(1, 1)),
@@ -388,8 +377,7 @@ TEST_F(SubbandAccessTest, PutSubband2dChecksInOrder) {
          "invalid packet index", 4},
         {"row 2 at level 1", put_subband2d(ctx(), mat(4, 4), num(1), num(2), num(2), mat(2, 2)),
          "invalid packet index", 3},
-        {"one column too many",
-         put_subband2d(ctx(), mat(5, 3), num(1), num(1), num(0), mat(2, 3)),
+        {"one column too many", put_subband2d(ctx(), mat(5, 3), num(1), num(1), num(0), mat(2, 3)),
          "invalid subband dimensions", 5},
         {"one row too many", put_subband2d(ctx(), mat(5, 3), num(1), num(1), num(0), mat(3, 2)),
          "invalid subband dimensions", 5},
@@ -399,18 +387,16 @@ TEST_F(SubbandAccessTest, PutSubband2dChecksInOrder) {
 }
 
 TEST_F(SubbandAccessTest, ForwardersCheckAndRemap) {
-    expect_errors({
+    ExpectErrors({
         // Their own checks.
-        {"get_smooth complex data",
-         get_smooth(ctx(), host.complex_matrix({{1}}, {{1}}), num(0, 1)), "must be real vector",
-         1},
+        {"get_smooth complex data", get_smooth(ctx(), host.complex_matrix({{1}}, {{1}}), num(0, 1)),
+         "must be real vector", 1},
         {"get_detail complex level", get_detail(ctx(), vec(4), num(0, 1)), "must be real", 2},
         {"put_smooth complex subband",
          put_smooth(ctx(), vec(4), num(-1), host.complex_matrix({{1}}, {{1}})),
          "must be real vector", 3},
         {"get_smooth2d complex data",
-         get_smooth2d(ctx(), host.complex_matrix({{1}}, {{1}}), num(0)), "must be real array",
-         1},
+         get_smooth2d(ctx(), host.complex_matrix({{1}}, {{1}}), num(0)), "must be real array", 1},
         {"put_smooth2d complex block",
          put_smooth2d(ctx(), mat(4, 4), num(-1), host.complex_matrix({{1}}, {{1}})),
          "must be real array", 3},
@@ -420,8 +406,8 @@ TEST_F(SubbandAccessTest, ForwardersCheckAndRemap) {
         {"get_detail2d number as direction", get_detail2d(ctx(), mat(4, 4), num(1), num(1)),
          "must be string", 3},
         // Positions of the core's errors.
-        {"get_detail index 1 at level 0", get_detail(ctx(), vec(4), num(0)),
-         "invalid packet index", 0},
+        {"get_detail index 1 at level 0", get_detail(ctx(), vec(4), num(0)), "invalid packet index",
+         0},
         {"put_detail index 1 at level 0", put_detail(ctx(), vec(4), num(0), vec(4)),
          "invalid packet index", 0},
         {"get_detail2d at level 0", get_detail2d(ctx(), mat(4, 4), num(0), text("H")),
@@ -429,12 +415,11 @@ TEST_F(SubbandAccessTest, ForwardersCheckAndRemap) {
         {"put_detail2d at level 0", put_detail2d(ctx(), mat(4, 4), num(0), vec(1), text("V")),
          "invalid packet index", 0},
         {"get_smooth level 4 of 8", get_smooth(ctx(), vec(8), num(4)), "invalid level", 2},
-        {"put_detail level 4 of 8", put_detail(ctx(), vec(8), num(4), vec(1)), "invalid level",
+        {"put_detail level 4 of 8", put_detail(ctx(), vec(8), num(4), vec(1)), "invalid level", 2},
+        {"get_smooth2d level 4 of 8 x 8", get_smooth2d(ctx(), mat(8, 8), num(4)), "invalid level",
          2},
-        {"get_smooth2d level 4 of 8 x 8", get_smooth2d(ctx(), mat(8, 8), num(4)),
+        {"put_detail2d level 4 of 8 x 8", put_detail2d(ctx(), mat(8, 8), num(4), vec(1), text("D")),
          "invalid level", 2},
-        {"put_detail2d level 4 of 8 x 8",
-         put_detail2d(ctx(), mat(8, 8), num(4), vec(1), text("D")), "invalid level", 2},
         {"get_smooth level 1.5", get_smooth(ctx(), vec(8), num(1.5)), "must be integer", 2},
         {"put_smooth subband too long", put_smooth(ctx(), vec(8), num(1), vec(5)),
          "invalid subband dimensions", 3},
@@ -443,8 +428,8 @@ TEST_F(SubbandAccessTest, ForwardersCheckAndRemap) {
         {"put_smooth2d one column too many", put_smooth2d(ctx(), mat(5, 3), num(1), mat(3, 3)),
          "invalid subband dimensions", 3},
         {"put_detail2d one column too many",
-         put_detail2d(ctx(), mat(5, 3), num(1), mat(2, 2), text("D")),
-         "invalid subband dimensions", 3},
+         put_detail2d(ctx(), mat(5, 3), num(1), mat(2, 2), text("D")), "invalid subband dimensions",
+         3},
         {"get_smooth NaN level", get_smooth(ctx(), vec(8), num(kNaN)), "floating point error", 0},
     });
 }

@@ -118,20 +118,14 @@ TEST_F(SymmetricIntervalTest, ChecksInTheirOrder) {
     aMatrix* v5 = host.matrix(sample_rows(5, 1));
     aMatrix* v8 = host.matrix(sample_rows(8, 1));
     aMatrix* v32 = host.matrix(sample_rows(32, 1));
-    struct Case {
-        const char* what;
-        Anyval* result;
-        const char* text;
-        int position;
-    };
-    const Case cases[] = {
+    ExpectErrors({
         {"dwts, not symmetric", dwts(ctx(), v5, num(2), F(d4())), "not a symmetric wavelet", 3},
         {"idwts, not symmetric", idwts(ctx(), v5, num(1), F(d4())), "not a symmetric wavelet", 3},
-        {"dwts, the level before the symmetry", dwts(ctx(), v5, num(9), F(d4())),
-         "invalid level", 2},
+        {"dwts, the level before the symmetry", dwts(ctx(), v5, num(9), F(d4())), "invalid level",
+         2},
         {"dwts, complex filter",
-         dwts(ctx(), v5, num(1), host.complex_matrix({{1}, {1}}, {{0}, {1}})),
-         "must be real array", 3},
+         dwts(ctx(), v5, num(1), host.complex_matrix({{1}, {1}}, {{0}, {1}})), "must be real array",
+         3},
         {"dwti, no interval filters", dwti(ctx(), v8, num(1), F(bspline53())),
          "interval wavelets unimplemented", 3},
         {"dwti, the capability before the fit", dwti(ctx(), v8, num(20), F(bspline53())),
@@ -144,15 +138,13 @@ TEST_F(SymmetricIntervalTest, ChecksInTheirOrder) {
          "invalid level", 2},
         {"idwti, level 4 of 32 fails in the step", idwti(ctx(), v32, num(4), F(d4())),
          "invalid level", 2},
-        {"dwti, level 6 of 32 fails the check", dwti(ctx(), v32, num(6), F(d4())),
-         "invalid level", 2},
+        {"dwti, level 6 of 32 fails the check", dwti(ctx(), v32, num(6), F(d4())), "invalid level",
+         2},
         {"dwti, one sample at level 0", dwti(ctx(), host.vector({3}), num(0), F(d4())),
          "invalid level", 2},
         {"dwti, complex data", dwti(ctx(), host.complex_matrix({{1}}, {{1}}), num(0), F(d4())),
          "must be real array", 1},
-    };
-    for (const Case& c : cases)
-        EXPECT_ERROR(c.result, c.text, c.position) << c.what;
+    });
     for (int level = 0; level <= 3; ++level)
         EXPECT_TRUE(IsArray(dwti(ctx(), v32, num(level), F(d4())), 32, 1)) << level;
     Anyval* single = dwts(ctx(), host.vector({3}), num(0), F(bspline53()));
