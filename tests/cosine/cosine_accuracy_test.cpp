@@ -49,13 +49,8 @@ struct ExactBell {
     Exact r, q;
 };
 ExactBell exact_bell(int b) {
-    ExactBell bell;
-    for (int t = 0; t < b; ++t) {
-        const double r = reference::builtin_bell(0.5 + (t + 0.5) / (2.0 * b));
-        bell.r.push_back(r);
-        bell.q.push_back(std::sqrt(1 - r * r));
-    }
-    return bell;
+    const reference::Bell bell = reference::bell(b);
+    return {Exact(bell.r.begin(), bell.r.end()), Exact(bell.q.begin(), bell.q.end())};
 }
 
 // The block of len samples at start of a periodic signal, folded: even
@@ -166,13 +161,6 @@ protected:
         what.append(" ").append(std::to_string(size));
         RecordProperty(what, std::to_string(error));
     }
-
-    // The built-in bell's formula as a user function, for lct.
-    aLambda* builtin_bell() {
-        return host.function([this](Anyval* x) -> Anyval* {
-            return host.scalar(reference::builtin_bell(static_cast<aComplex*>(x)->re));
-        });
-    }
 };
 
 TEST_F(CosineAccuracy, Dct4OfLongBlocksIsWithinAFewUlpsOfTheDirectSum) {
@@ -199,7 +187,7 @@ TEST_F(CosineAccuracy, VectorTablesOfLongBlocksAreWithinAFewUlps) {
     const std::vector<double> x = random_signal(n, 2561);
     const Exact ex = exact(x);
     for (const Case& c : {Case{"cpt", false}, Case{"lct", true}}) {
-        Anyval* table = c.user_bell ? call_lct(host.vector(x), L, builtin_bell())
+        Anyval* table = c.user_bell ? call_lct(host.vector(x), L, bell_function())
                                     : call_cpt(host.vector(x), L);
         ASSERT_ARRAY(table, L + 1, 1);
         for (int l = 0; l <= L; ++l) {

@@ -10,6 +10,7 @@
 #include "harness/quorf/quorf_test_switch.h"
 #include "host/function_rows.h"
 #include "host/value_helpers.h"
+#include "tests/cosine/cosine_reference.h"
 #include "tests/support/host_expectations.h"
 
 class CosineTest : public ::testing::Test {
@@ -28,6 +29,14 @@ protected:
 
     Anyval* call_ilct(Anyval* c, double level, Anyval* basis, Anyval* bell) {
         return ilct(ctx, c, static_cast<Anyval*>(host.scalar(level)), basis, bell);
+    }
+
+    // A bell of the user's that answers rising(x), the built-in formula unless
+    // another is given.
+    aLambda* bell_function(double (*rising)(double) = reference::builtin_bell) {
+        return host.function([this, rising](Anyval* x) -> Anyval* {
+            return host.scalar(rising(static_cast<aComplex*>(x)->re));
+        });
     }
 
     // A user bell whose every value overflows, so that the call traps while

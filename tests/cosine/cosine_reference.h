@@ -29,10 +29,12 @@ struct Bell {
     Vector r, q;
 };
 
-inline Bell bell(int b) {
+// The bell of half-length b: rising samples at 0.5 + (k + 1/2)/(2b), k counted
+// from a block edge inward, and their complements.
+inline Bell bell(int b, double (*rising)(double) = builtin_bell) {
     Bell out;
     for (int k = 0; k < b; ++k) {
-        double r = builtin_bell(0.5 + (k + 0.5) / (2.0 * b));
+        double r = rising(0.5 + (k + 0.5) / (2.0 * b));
         out.r.push_back(r);
         out.q.push_back(std::sqrt(1 - r * r));
     }

@@ -9,12 +9,6 @@ namespace {
 
 using Cpt = CosineTest;
 
-aLambda* builtin_bell_function(TestHost& host) {
-    return host.function([&host](Anyval* x) -> Anyval* {
-        return host.scalar(reference::builtin_bell(static_cast<aComplex*>(x)->re));
-    });
-}
-
 TEST_F(Cpt, VectorLevelsAreTheFoldedBlocksTransformed) {
     struct Case {
         int n, levels;
@@ -49,7 +43,7 @@ TEST_F(Cpt, MatrixLevelsAreTheFoldedTilesTransformed) {
 TEST_F(Cpt, LctWithTheBuiltInFormulaGivesCptsTable) {
     for (aMatrix* x : {host.vector(test_signal(16)), host.matrix(test_matrix(8, 8))}) {
         Anyval* builtin = call_cpt(x, 2);
-        Anyval* user = call_lct(x, 2, builtin_bell_function(host));
+        Anyval* user = call_lct(x, 2, bell_function());
         ASSERT_ARRAY(user, 3, 1);
         for (int l = 0; l <= 2; ++l)
             EXPECT_NEAR_ROWS(level_rows(user, l), level_rows(builtin, l), 1e-14);
@@ -81,7 +75,7 @@ TEST_F(Cpt, ArgumentFaultsInCheckOrder) {
         EXPECT_ERROR(call_cpt(row, level), "invalid level", 2);
     }
     EXPECT_ERROR(call_lct(twelve, 1, host.scalar(1)), "must be function", 3);
-    EXPECT_ERROR(call_lct(complex_x, 1, builtin_bell_function(host)), "must be real array", 1);
+    EXPECT_ERROR(call_lct(complex_x, 1, bell_function()), "must be real array", 1);
 }
 
 TEST_F(Cpt, VectorsPollOnceAndMatricesOnceALevel) {

@@ -2,7 +2,6 @@
 // sum of every coefficient times its two-dimensional local cosine function,
 // and round trips through the pack's own best bases.
 #include <cmath>
-#include <functional>
 #include <random>
 #include <set>
 
@@ -13,39 +12,23 @@
 namespace {
 
 using Rows = std::vector<std::vector<double>>;
-using Rising = std::function<double(double)>;
+using Rising = double (*)(double);
 
-constexpr double PI = 3.141592653589793;
+using reference::PI;
 
 struct Rectangle {
     int level, i, j;
 };
 using Basis = std::vector<Rectangle>;
 
-double builtin_rising(double x) { return std::sin(PI / 4 * (1 - std::cos(PI * x))); }
-
 // A bell of the user's: a quarter sine instead of the built-in's.
 double user_rising(double x) { return std::sin(PI / 2 * x); }
 
-// The bell of half-length b: rising samples at x_t = 0.5 + (t + 1/2)/(2b),
-// t counted from a block edge inward, and their complements.
-struct Bell {
-    std::vector<double> r, q;
-};
-
-Bell sample_bell(int b, const Rising& rising) {
-    Bell bell;
-    for (int t = 0; t < b; ++t) {
-        const double r = rising(0.5 + (t + 0.5) / (2.0 * b));
-        bell.r.push_back(r);
-        bell.q.push_back(std::sqrt(1 - r * r));
-    }
-    return bell;
-}
+using reference::Bell;
 
 // The bell of a matrix transform to level L: half-length min(M, N)/2^(L+1).
-Bell matrix_bell(int M, int N, int L, const Rising& rising) {
-    return sample_bell(std::min(M, N) >> (L + 1), rising);
+Bell matrix_bell(int M, int N, int L, Rising rising) {
+    return reference::bell(std::min(M, N) >> (L + 1), rising);
 }
 
 // Samples 0..n-1 of the local cosine function of frequency k on the h
@@ -157,11 +140,6 @@ protected:
             rows.push_back({double(rect.level), double(rect.i), double(rect.j)});
         return host.matrix(rows);
     }
-    aLambda* bell_function(const Rising& rising) {
-        return host.function([this, rising](Anyval* x) -> Anyval* {
-            return host.scalar(rising(static_cast<aComplex*>(x)->re));
-        });
-    }
     // An entropy-like cost, -x^2 log x^2.
     aLambda* entropy() {
         return host.function([this](Anyval* x) -> Anyval* {
@@ -213,7 +191,7 @@ TEST_F(Icpt2dBases, EveryBasisRebuildsTheSumOfItsLocalCosines) {
         SCOPED_TRACE(c.name);
         const Rows coefficients = random_matrix(random, c.M, c.N);
         const Rows expected =
-            local_cosine_sum(coefficients, c.basis, matrix_bell(c.M, c.N, c.L, builtin_rising));
+            local_cosine_sum(coefficients, c.basis, matrix_bell(c.M, c.N, c.L, reference::builtin_bell));
         Anyval* back = call_icpt(host.matrix(coefficients), c.L, basis_matrix(c.basis));
         ASSERT_ARRAY(back, c.M, c.N);
         EXPECT_NEAR_ROWS(matrix_rows(back), expected, 1e-12);

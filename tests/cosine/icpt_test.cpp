@@ -34,12 +34,6 @@ protected:
     }
 };
 
-aLambda* builtin_bell_function(TestHost& host) {
-    return host.function([&host](Anyval* x) -> Anyval* {
-        return host.scalar(reference::builtin_bell(static_cast<aComplex*>(x)->re));
-    });
-}
-
 TEST_F(Icpt, EveryLevelOfAVectorTableRestoresTheVector) {
     struct Case {
         int n, levels;
@@ -100,7 +94,7 @@ TEST_F(Icpt, IlctWithTheBuiltInFormulaEqualsIcpt) {
         aMatrix* basis = vector ? full_basis(2) : full_basis2d(2);
         Anyval* builtin = call_icpt(element(table, 2), 2, basis);
         Anyval* user = ilct(ctx, element(table, 2), host.scalar(2), basis,
-                            builtin_bell_function(host));
+                            bell_function());
         ASSERT_ARRAY(user, x->rows, x->cols);
         EXPECT_NEAR_ROWS(matrix_rows(user), matrix_rows(builtin), 1e-14);
     }
@@ -235,7 +229,7 @@ TEST_F(Icpt, ABellOfHalfLengthZeroLeavesTheBlocksAsTheirTransformsLeftThem) {
     // Four samples at level 2: a block of two, then two single samples.
     const std::vector<double> x = {1, 2, 3, 4};
     back = call_ilct(host.vector(x), 2, host.matrix({{1, 0}, {2, 2}, {2, 3}}),
-                     builtin_bell_function(host));
+                     bell_function());
     ASSERT_ARRAY(back, 4, 1);
     EXPECT_EQ(host.function_calls, 0);
     std::vector<double> expected = reference::dct4({1, 2});
