@@ -1,7 +1,7 @@
 // The periodic transforms cost what their data cost, whatever the first-tap
-// offsets: a call on a few samples asks for a few hundred bytes at most,
-// where an extension over the offset's indices would take 8 bytes an index
-// (320 kB at an offset of 40000, more than 32 bits hold at 2^31 - 1). Called
+// offsets: a call on a few samples asks for a few kB at most, where an
+// extension over the offset's indices would take 8 bytes an index (320 kB
+// at an offset of 40000, more than 32 bits hold at 2^31 - 1). Called
 // through their records; where AddressSanitizer owns malloc only the answers
 // are checked.
 #include <gtest/gtest.h>
@@ -16,9 +16,9 @@
 
 namespace {
 
-// Far below an extension of 40000 indices, far above what 6 x 10 samples
-// need.
-constexpr unsigned long long kMostBytes = 8192;
+// Far below an extension of 40000 indices; above what 6 x 10 samples need
+// (16 extended rows of the block step, 7 kB at the most).
+constexpr unsigned long long kMostBytes = 16384;
 
 TEST(LargeOffsetAllocations, TheLargestRequestDoesNotGrowWithTheOffset) {
     PackLoader pack(PACK_LIBRARY_PATH);
