@@ -8,34 +8,19 @@
 #include "host/entry_frame.h"
 #include "host/integer_checks.h"
 #include "host/work_memory.h"
+#include "transforms/filter_pair.h"
 #include "transforms/packet_geometry.h"
 
 namespace {
 
-// The taps one side of the current filter evaluates with.
-struct FilterSide {
-    const double* lowpass;
-    int32_t lowpass_start;
-    int32_t lowpass_length;
-    const double* highpass;
-    int32_t highpass_start;
-    int32_t highpass_length;
+// One side of the current filter: its filters and its scaling function.
+struct Side {
+    FilterPair filters;
     double (*cascade)(int32_t);
 };
 
-FilterSide primal_side() {
-    return {CurrentFilter::primal_lowpass,       CurrentFilter::primal_lowpass_start,
-            CurrentFilter::primal_lowpass_length, CurrentFilter::primal_highpass,
-            CurrentFilter::primal_highpass_start, CurrentFilter::dual_lowpass_length,
-            primal_cascade_value};
-}
-
-FilterSide dual_side() {
-    return {CurrentFilter::dual_lowpass,       CurrentFilter::dual_lowpass_start,
-            CurrentFilter::dual_lowpass_length, CurrentFilter::dual_highpass,
-            CurrentFilter::dual_highpass_start, CurrentFilter::primal_lowpass_length,
-            dual_cascade_value};
-}
+Side primal_side() { return {primal_filters(), primal_cascade_value}; }
+Side dual_side() { return {dual_filters(), dual_cascade_value}; }
 
 // The samples and the scratch row must fit a 32-bit byte count.
 constexpr uint64_t MAX_SHIFTS = 0xFFFFFFFFu / (2 * sizeof(double));
@@ -59,12 +44,12 @@ bool beyond_every_table(double x, double j, int bits) {
 
 // The scaling function at the grid index m - 32i of each shift i < count,
 // into samples[i]; an index beyond 32 bits leaves its sample as it was.
-OUTSIDE_OWNER_SCOPE void sample_shifts(const FilterSide& side, int64_t m, uint64_t count,
+OUTSIDE_OWNER_SCOPE void sample_shifts(double (*cascade)(int32_t), int64_t m, uint64_t count,
                                        double* samples) {
     for (uint64_t i = 0; i < count; ++i) {
         const int64_t t = m - 32 * static_cast<int64_t>(i);
         if (t >= INT32_MIN && t <= INT32_MAX)
-            samples[i] = side.cascade(static_cast<int32_t>(t));
+            samples[i] = cascade(static_cast<int32_t>(t));
     }
 }
 
@@ -80,14 +65,15 @@ OUTSIDE_OWNER_SCOPE void filter_down(const double* f, int32_t taps, uint64_t nex
     std::memcpy(samples, scratch, static_cast<size_t>(next) * sizeof(double));
 }
 
-Anyval* evaluate(KivCallContext* ctx, const FilterSide& side, const aComplex* x,
+Anyval* evaluate(KivCallContext* ctx, const Side& side, const aComplex* x,
                  const aComplex* j, const aComplex* k, const aComplex* n) {
     if (int position = first_complex({x, j, k, n})) return fail(ctx, "must be real", position);
     if (const char* text = check_unsigned_integer(n->re)) return fail(ctx, text, 4);
     if (const char* text = check_signed_integer(k->re)) return fail(ctx, text, 3);
     if (const char* text = check_signed_integer(j->re)) return fail(ctx, text, 2);
     // Only reachable by calling the core before any filter was installed.
-    if (!side.lowpass || !side.highpass || side.lowpass_length < 1 || side.highpass_length < 1)
+    const FilterPair& f = side.filters;
+    if (!f.low || !f.high || f.low_length < 1 || f.high_length < 1)
         return fail(ctx, ERR_FILTER_UNIMPLEMENTED, 0);
 
     const uint32_t index = static_cast<uint32_t>(n->re);
@@ -99,9 +85,8 @@ Anyval* evaluate(KivCallContext* ctx, const FilterSide& side, const aComplex* x,
     uint64_t count = 1;
     for (int i = 0; i < bits; ++i) {
         const bool high = (path >> i) & 1u;
-        lo = 2 * lo + (high ? side.highpass_start : side.lowpass_start);
-        count = 2 * count - 1 + static_cast<uint64_t>(high ? side.highpass_length - 1
-                                                            : side.lowpass_length - 1);
+        lo = 2 * lo + (high ? f.high_start : f.low_start);
+        count = 2 * count - 1 + static_cast<uint64_t>(high ? f.high_length - 1 : f.low_length - 1);
         if (count > MAX_SHIFTS) return fail(ctx, ERR_OUT_OF_MEMORY, 0);
     }
     WorkBuffer<double> buffer = zeroed_work_buffer<double>(2 * count);
@@ -115,16 +100,16 @@ Anyval* evaluate(KivCallContext* ctx, const FilterSide& side, const aComplex* x,
         const double y = (x->re * scale - k->re) * std::ldexp(1.0, bits) - static_cast<double>(lo);
         const double grid = std::floor(32.0 * y);
         if (std::fabs(grid) < FAR_GRID_INDEX)
-            sample_shifts(side, static_cast<int64_t>(grid), count, samples);
+            sample_shifts(side.cascade, static_cast<int64_t>(grid), count, samples);
     }
 
     for (int p = bits - 1; p >= 0; --p) {
         if (user_interrupted(ctx)) return fail(ctx, ERR_INTERRUPTED, 0);
         const bool high = (path >> p) & 1u;
-        const double* f = high ? side.highpass : side.lowpass;
-        const int32_t taps = high ? side.highpass_length : side.lowpass_length;
-        const uint64_t next = (count - taps + 2) / 2;
-        filter_down(f, taps, next, samples, scratch);
+        const double* taps = high ? f.high : f.low;
+        const int32_t length = high ? f.high_length : f.low_length;
+        const uint64_t next = (count - length + 2) / 2;
+        filter_down(taps, length, next, samples, scratch);
         count = next;
     }
 

@@ -1,5 +1,4 @@
-// Internals of the one-level steps: the current filter's taps as one side's
-// filter pair, the index range of an extended work buffer, and the inner
+// Internals of the one-level steps, over one side's filter pair: the inner
 // loops: the analysis pass (dot products over consecutive entries) and the
 // synthesis gather, both two sums at a time in SSE2 lanes, each sum in the
 // order of its scalar form.
@@ -10,48 +9,9 @@
 #include <cstring>
 #include <type_traits>
 
-#include "filters/current_filter.h"
 #include "host/error_texts.h"
 #include "host/work_memory.h"
-
-// One side of the current filter. A filter's tap t sits at index start + t.
-struct FilterPair {
-    const double* low;
-    const double* high;
-    int low_length;
-    int high_length;
-    int low_start;
-    int high_start;
-
-    // The index range of an extension of n samples that every tap of both
-    // filters reaches: [first, n + last]. It always holds 0 .. n - 1, so the
-    // data themselves sit in the buffer at offset -first. A user's first-tap
-    // offset may be any 32-bit integer: the length is taken in 64 bits, and
-    // last() fits an int once a buffer of that length has been allocated.
-    int first() const { return std::min({low_start, high_start, 0}); }
-    int last() const { return static_cast<int>(last_index()); }
-    int64_t extended_length(int n) const { return int64_t{n} + last_index() - first() + 1; }
-
-private:
-    int64_t last_index() const {
-        return std::max({int64_t{low_start} + low_length, int64_t{high_start} + high_length,
-                         int64_t{0}}) - 1;
-    }
-};
-
-// Analysis: primal low-pass h (La taps) and primal high-pass g (Lg taps).
-inline FilterPair primal_filters() {
-    return {CurrentFilter::primal_lowpass, CurrentFilter::primal_highpass,
-            CurrentFilter::primal_lowpass_length, CurrentFilter::dual_lowpass_length,
-            CurrentFilter::primal_lowpass_start, CurrentFilter::primal_highpass_start};
-}
-
-// Synthesis: dual low-pass H (Lg taps) and dual high-pass G (La taps).
-inline FilterPair dual_filters() {
-    return {CurrentFilter::dual_lowpass, CurrentFilter::dual_highpass,
-            CurrentFilter::dual_lowpass_length, CurrentFilter::primal_lowpass_length,
-            CurrentFilter::dual_lowpass_start, CurrentFilter::dual_highpass_start};
-}
+#include "transforms/filter_pair.h"
 
 // Mathematical modulo: the result lies in [0, n).
 inline int wrap_index(int i, int n) {
@@ -490,10 +450,10 @@ inline WorkBuffer<double> step_buffer(int64_t count) {
 }
 
 // An analysis step of x by a kernel that extends x into ext, a work buffer
-// of the primal filter's extent, and filters it back into x.
+// of the extent of the analysis filters f, and filters it back into x.
 using AnalysisKernel = void (*)(const FilterPair& f, double* x, int n, int order, double* ext);
-inline const char* analysis_in_work_buffer(double* x, int n, int order, AnalysisKernel kernel) {
-    const FilterPair f = primal_filters();
+inline const char* analysis_in_work_buffer(const FilterPair& f, double* x, int n, int order,
+                                           AnalysisKernel kernel) {
     const WorkBuffer<double> ext = step_buffer(f.extended_length(n));
     if (!ext)
         return error_message(ERR_OUT_OF_MEMORY);

@@ -98,7 +98,7 @@ OUTSIDE_OWNER_SCOPE void symmetric_synthesis(const FilterPair& f, double* x, int
 const char* analysis_step_symmetric(double* x, int n, int order) {
     if (n < 2)
         return error_message(ERR_INVALID_LEVEL);
-    return analysis_in_work_buffer(x, n, order, symmetric_analysis);
+    return analysis_in_work_buffer(primal_filters(), x, n, order, symmetric_analysis);
 }
 
 bool symmetric_extend(const double* x, int n, WorkBuffer<double>* out, int* out_length,

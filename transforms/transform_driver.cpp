@@ -11,6 +11,7 @@
 #include "host/work_memory.h"
 #include "transforms/filter_steps.h"
 #include "transforms/packet_geometry.h"
+#include "transforms/row_groups.h"
 
 namespace {
 
@@ -71,28 +72,10 @@ Anyval* transform_matrix_blocks(KivCallContext* context, const TransformPlan& pl
     return failure ? failure : result;
 }
 
-// Rows i0 .. i0 + group - 1 of the first c columns of a plane into
-// consecutive row buffers, and back.
-OUTSIDE_OWNER_SCOPE void gather_rows(const double* plane, int ld, int i0, int group, int c,
-                                     double* rows, size_t row_length) {
-    for (int q = 0; q < c; ++q)
-        for (int k = 0; k < group; ++k)
-            rows[k * row_length + q] = plane[q * ld + i0 + k];
-}
-OUTSIDE_OWNER_SCOPE void scatter_rows(const double* rows, size_t row_length, int group, int c,
-                                      double* plane, int ld, int i0) {
-    for (int q = 0; q < c; ++q)
-        for (int k = 0; k < group; ++k)
-            plane[q * ld + i0 + k] = rows[k * row_length + q];
-}
-
 Anyval* transform_matrix_lines(KivCallContext* context, const TransformPlan& plan,
                                aMatrix* result, uint32_t levels) {
-    // Rows are gathered in groups: a sweep over the columns then reads
-    // consecutive entries of each instead of one entry a column apart. A
-    // step out of place writes each row into a second group buffer, which
+    // A step out of place writes each row into a second group buffer, which
     // saves the step its own buffer and copy.
-    constexpr int kRowGroup = 16;
     const size_t row_length = static_cast<size_t>(result->cols > 0 ? result->cols : 1);
     const WorkBuffer<double> gathered = work_buffer<double>(uint64_t{kRowGroup} * row_length);
     if (!gathered)
@@ -120,7 +103,8 @@ Anyval* transform_matrix_lines(KivCallContext* context, const TransformPlan& pla
         }
         for (int i0 = 0; i0 < r; i0 += kRowGroup) {
             const int group = std::min(kRowGroup, r - i0);
-            gather_rows(plane, ld, i0, group, c, rows, row_length);
+            auto column = [plane, ld, i0](int q) { return plane + q * ld + i0; };
+            gather_rows(column, c, group, rows, row_length, 0);
             for (int k = 0; k < group; ++k) {
                 if (user_interrupted(context))
                     return interrupted(context);
@@ -131,7 +115,7 @@ Anyval* transform_matrix_lines(KivCallContext* context, const TransformPlan& pla
                 if (text)
                     return step_failure(context, text);
             }
-            scatter_rows(rows_out, row_length, group, c, plane, ld, i0);
+            scatter_rows(rows_out, row_length, group, c, column, [](int q) { return q; });
         }
         return nullptr;
     });

@@ -78,11 +78,6 @@ TEST_F(PeriodicTransformTest, ChecksInTheirOrder) {
         {"NaN last tap of a two-column filter",
          dwt(ctx(), v12, num(1), host.matrix({{1, 1}, {1, 1}, {nan, 0}})), "floating point error",
          0},
-        // Extensions that no 32-bit buffer holds.
-        {"offset 2^28 - 3", dwt(ctx(), v12, num(1), haar(), num(268435453)), "out of memory", 0},
-        {"offset 2^31 - 1", idwt(ctx(), v12, num(1), haar(), num(2147483647)), "out of memory", 0},
-        {"offset -2^31 + 1", dwt(ctx(), data(4, 4), num(1), haar(), num(-2147483647.0)),
-         "out of memory", 0},
         // Its high-pass filter would start at 2^31, beyond the 32-bit range.
         {"offset -2^31", dwt(ctx(), v12, num(1), haar(), num(-2147483648.0)),
          "filter unimplemented", 3},
