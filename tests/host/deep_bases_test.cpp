@@ -14,27 +14,21 @@
 #include <string>
 #include <vector>
 
-#include "harness/loader.h"
-#include "harness/test_host.h"
+#include "tests/host/loaded_pack.h"
 #include "tests/host/pack_allocations.h"
 #include "tests/support/host_expectations.h"
 #include "tests/support/wavelet_chains.h"
 
 namespace {
 
+using DeepBases = LoadedPackTest;
+
 using Rows = std::vector<std::vector<double>>;
 
 // Far below every tree of the depths tried, far above what the rows need.
 constexpr unsigned long long kMostBytes = 1u << 20;
 
-TEST(DeepBases, EveryBasisCheckAnswersWithoutATreeOfTheDepth) {
-    PackLoader pack(PACK_LIBRARY_PATH);
-    ASSERT_TRUE(pack.ok()) << pack.error();
-    TestHost host;
-    KivCallContext* ctx = host.context();
-    auto call = [&](const char* name, const std::vector<Anyval*>& values) {
-        return pack.call(ctx, *pack.find(name), values);
-    };
+TEST_F(DeepBases, EveryBasisCheckAnswersWithoutATreeOfTheDepth) {
     auto b = [&](const Rows& rows) -> Anyval* { return host.matrix(rows); };
     Anyval* four = host.vector({1, 2, 3, 4});
     Anyval* square = host.matrix({{1, 2}, {3, 4}});
@@ -42,7 +36,7 @@ TEST(DeepBases, EveryBasisCheckAnswersWithoutATreeOfTheDepth) {
     Anyval* haar = host.vector({1 / std::sqrt(2.0), 1 / std::sqrt(2.0)});
     Anyval* d4 = host.vector({0.4829629131445341, 0.8365163037378077, 0.2241438680420134,
                               -0.1294095225512603});
-    Anyval* bell = host.function([&host](Anyval* x) {
+    Anyval* bell = host.function([this](Anyval* x) {
         return host.scalar(std::sqrt((1 + static_cast<aComplex*>(x)->re) / 2));
     });
     Anyval* table = call("wpt", {four, host.scalar(1), haar});

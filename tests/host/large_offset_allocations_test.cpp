@@ -10,24 +10,18 @@
 #include <functional>
 #include <vector>
 
-#include "harness/loader.h"
-#include "harness/test_host.h"
+#include "tests/host/loaded_pack.h"
 #include "tests/host/pack_allocations.h"
 
 namespace {
+
+using LargeOffsetAllocations = LoadedPackTest;
 
 // Far below an extension of 40000 indices; above what 6 x 10 samples need
 // (16 extended rows of the block step, 7 kB at the most).
 constexpr unsigned long long kMostBytes = 16384;
 
-TEST(LargeOffsetAllocations, TheLargestRequestDoesNotGrowWithTheOffset) {
-    PackLoader pack(PACK_LIBRARY_PATH);
-    ASSERT_TRUE(pack.ok()) << pack.error();
-    TestHost host;
-    KivCallContext* ctx = host.context();
-    auto call = [&](const char* name, const std::vector<Anyval*>& values) {
-        return pack.call(ctx, *pack.find(name), values);
-    };
+TEST_F(LargeOffsetAllocations, TheLargestRequestDoesNotGrowWithTheOffset) {
     Anyval* six = host.vector({1, 2, 3, 4, 5, 6});
     std::vector<std::vector<double>> rows(6, std::vector<double>(10));
     for (int r = 0; r < 6; ++r)
